@@ -1,0 +1,42 @@
+#pragma once
+
+// Every failed check ends the process here: the report goes to standard
+// error and the process exits with status 1. Checks stay on in every build.
+
+extern const char* programVersion;
+
+[[noreturn]] void fatalError(const char* date, const char* file, const char* condition, int line,
+                             const char* time, const char* message);
+
+// Composes the report text without showing it (the part tests compare).
+#include <string>
+std::string fatalReportText(const char* date, const char* file, const char* condition, int line,
+                            const char* time, const char* message);
+
+// Stand-in for the modal warning box: only the standard-error line.
+void showErrorMessage(const std::string& text);
+
+// Lets a fuzz build turn the end of a report into a recoverable unwind.
+// The handler must not return; when none is set the process exits with 1.
+using FatalEndHandler = void (*)();
+void setFatalEndHandler(FatalEndHandler handler);
+
+#define CHECK(condition)                                                            \
+  do {                                                                              \
+    if (!(condition)) fatalError(__DATE__, __FILE__, #condition, __LINE__, __TIME__, nullptr); \
+  } while (0)
+
+#define FAIL(message) fatalError(__DATE__, __FILE__, nullptr, __LINE__, __TIME__, (message))
+
+// A check whose report carries both the condition and a message.
+#define CHECK_MSG(condition, message)                                                   \
+  do {                                                                                  \
+    if (!(condition)) fatalError(__DATE__, __FILE__, #condition, __LINE__, __TIME__, (message)); \
+  } while (0)
+
+// A check reported under the given condition text (where the safe test reads
+// differently from the condition the report names).
+#define CHECK_AS(condition, conditionText)                                                  \
+  do {                                                                                      \
+    if (!(condition)) fatalError(__DATE__, __FILE__, (conditionText), __LINE__, __TIME__, nullptr); \
+  } while (0)

@@ -1,0 +1,40 @@
+#include "KeyboardManager.h"
+
+#include <GL/freeglut.h>
+
+int mapSpecialKey(int toolkitKey) {
+  if (toolkitKey >= GLUT_KEY_F1 && toolkitKey <= GLUT_KEY_F12) return KEY_F1 + (toolkitKey - GLUT_KEY_F1);
+  switch (toolkitKey) {
+    case GLUT_KEY_LEFT: return KEY_LEFT;
+    case GLUT_KEY_UP: return KEY_UP;
+    case GLUT_KEY_RIGHT: return KEY_RIGHT;
+    case GLUT_KEY_DOWN: return KEY_DOWN;
+    case GLUT_KEY_PAGE_UP: return KEY_PAGE_UP;
+    case GLUT_KEY_PAGE_DOWN: return KEY_PAGE_DOWN;
+    default: return KEY_UNMAPPED;
+  }
+}
+
+KeyboardManager::KeyboardManager() {
+  for (bool& down : keyDown) down = false;
+}
+
+void KeyboardManager::onCharacterDown(unsigned char character) {
+  keysPressed.push_back(character);
+  keyDown[character] = true;
+}
+
+void KeyboardManager::onCharacterUp(unsigned char character) { keyDown[character] = false; }
+
+void KeyboardManager::onSpecialDown(int toolkitKey) {
+  int code = mapSpecialKey(toolkitKey);
+  if (code == KEY_UNMAPPED) return;
+  keysPressed.push_back(code);
+  keyDown[code] = true;
+}
+
+void KeyboardManager::onSpecialUp(int toolkitKey) {
+  int code = mapSpecialKey(toolkitKey);
+  if (code == KEY_UNMAPPED) return;
+  keyDown[code] = false;
+}

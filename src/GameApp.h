@@ -1,0 +1,47 @@
+#pragma once
+
+#include "MouseEvent.h"
+
+#include <memory>
+#include <string>
+
+class Font;
+class Sprite;
+
+// The game application: owns the world, the font, the menus and the script,
+// and runs one frame per call of runFrame.
+class GameApp {
+ public:
+  GameApp(const std::string& programPath, bool fullscreen);
+  ~GameApp();
+  GameApp(const GameApp&) = delete;
+  GameApp& operator=(const GameApp&) = delete;
+
+  void runFrame();
+  bool running() const { return isRunning; }
+
+ private:
+  void handleKey(int key);
+  void handleMouse(const MouseEvent& event);
+  void handleMainMenuClick(int x, int y);
+  void handleOptionsMenuClick(int x, int y);
+  void drawMenus();
+  void drawMainMenuText();
+  bool isCubeTypeDialogOpen() const;
+  bool isEditorMode() const;
+
+  bool isRunning = true;
+  bool isInMainMenu = false;
+  bool isInOptionsMenu = false;
+  std::unique_ptr<Font> font;
+  Sprite* spriteMainMenu = nullptr;
+  Sprite* spriteOptionsMenu = nullptr;
+  Sprite* spriteMouse = nullptr;
+};
+
+// True when the command line asks for full screen: exactly "--fullscreen"
+// as the second argument.
+bool wantsFullscreen(int argc, const char* const* argv);
+
+// The frame-rate text of the main menu for a period in microseconds.
+std::string frameRateText(long long framePeriodMicros);

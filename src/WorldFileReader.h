@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// Little-endian reader of world files. Every read is checked: a file that
+// ends inside a field, or a count or length that is negative or names more
+// bytes than the file has left, ends the process with the fatal report.
+class WorldFileReader {
+ public:
+  // Reads `size` bytes of `file` from its current position, through a buffer.
+  WorldFileReader(FILE* file, int64_t size);
+  // Reads bytes held in memory (not copied; they must outlive the reader).
+  WorldFileReader(const uint8_t* data, size_t size);
+  WorldFileReader(const WorldFileReader&) = delete;
+  WorldFileReader& operator=(const WorldFileReader&) = delete;
+
+  // Bytes not yet consumed.
+  int64_t remaining() const { return static_cast<int64_t>(end - pos) + fileLeft; }
+
+  // Up to `count` bytes; returns how many there were (no report).
+  size_t readAvailable(void* out, size_t count);
+
+  int32_t readInt32() {
+    const uint8_t* p = take(4);
+    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+  }
+  float readFloat() {
+    int32_t bits = readInt32();
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  }
+  uint8_t readByte() { return *take(1); }
+  void readBytes(void* out, size_t count);
+  void readFloats(float* out, size_t count);
+  void skip(int64_t count);
+
+  // A signed 32-bit count of records of at least `recordSize` bytes each: it
+  // must be 0 or more and the records must fit in the bytes left.
+  int32_t readCount(int64_t recordSize, const char* what);
+
+  // `count` contiguous bytes (at most the buffer size), consumed.
+  const uint8_t* take(size_t count) {
+    if (static_cast<size_t>(end - pos) < count) refill(count);
+    const uint8_t* p = pos;
+    pos += count;
+    return p;
+  }
+
+  static constexpr size_t BUFFER_SIZE = 1 << 20;
+
+ private:
+  void refill(size_t wanted);
+
+  FILE* file = nullptr;
+  std::vector<uint8_t> buffer;
+  const uint8_t* pos = nullptr;
+  const uint8_t* end = nullptr;
+  // Bytes still in the file beyond the buffer.
+  int64_t fileLeft = 0;
+};

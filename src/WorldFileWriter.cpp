@@ -1,0 +1,40 @@
+#include "WorldFileWriter.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t FLUSH_SIZE = 1 << 20;
+
+}  // namespace
+
+WorldFileWriter::WorldFileWriter(FILE* file_) : file(file_) {}
+
+void WorldFileWriter::writeFloat(float value) {
+  int32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  writeInt32(bits);
+}
+
+void WorldFileWriter::writeBytes(const void* data, size_t count) {
+  const uint8_t* bytes = static_cast<const uint8_t*>(data);
+  buffer.insert(buffer.end(), bytes, bytes + count);
+  if (file != nullptr && buffer.size() >= FLUSH_SIZE) flush();
+}
+
+void WorldFileWriter::writeFloats(const float* values, size_t count) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  writeBytes(values, count * 4);
+#else
+  for (size_t i = 0; i < count; ++i) writeFloat(values[i]);
+#endif
+}
+
+bool WorldFileWriter::flush() {
+  if (file == nullptr) return !failed;
+  if (!buffer.empty() && !failed) {
+    if (std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size()) failed = true;
+  }
+  buffer.clear();
+  return !failed;
+}
