@@ -1,13 +1,18 @@
 #include "GameApp.h"
 
+#include "CubeZone.h"
 #include "DeviceManager.h"
 #include "Fatal.h"
 #include "Font.h"
 #include "GameMenus.h"
+#include "IndexedWorld.h"
 #include "KeyboardManager.h"
 #include "Scene2D.h"
+#include "ScriptHost.h"
 #include "Sprite.h"
 #include "SpriteManager.h"
+#include "World.h"
+#include "WorldIndexator.h"
 
 #include <GL/freeglut.h>
 
@@ -53,20 +58,49 @@ GameApp::GameApp(const std::string& programPath, bool fullscreen) {
   spriteMouse = SpriteManager::createSprite("menus/menu_mouse.png", 1);
   spriteMainMenu->setPosition(0, 0);
   spriteOptionsMenu->setPosition(0, 0);
+  world = std::make_unique<World>(font.get(), nullptr);
+  reloadScript();
   std::cout << "================ Initialized, first draw ..." << std::endl;
 }
 
 GameApp::~GameApp() {
+  uninitScript();
   SpriteManager::releaseSprite(spriteMainMenu);
   SpriteManager::releaseSprite(spriteOptionsMenu);
   SpriteManager::releaseSprite(spriteMouse);
+  world.reset();
   font.reset();
   DeviceManager::destroy();
 }
 
 bool GameApp::isCubeTypeDialogOpen() const { return false; }
 
-bool GameApp::isEditorMode() const { return false; }
+bool GameApp::isEditorMode() const { return world != nullptr && world->editorMode; }
+
+void GameApp::reloadScript() {
+  std::cout << "==== Reload script file" << std::endl;
+  uninitScript();
+  scriptState = createScriptState(nullptr, font.get());
+  scriptHost().world = world.get();
+  callGameCallback(scriptState->get(), "lua_onInitGame");
+  std::cout << "==== Script file reloaded" << std::endl;
+}
+
+void GameApp::uninitScript() {
+  if (scriptState == nullptr) return;
+  callGameCallback(scriptState->get(), "lua_onUninitGame");
+  ScriptHost& host = scriptHost();
+  host.globalVars.clear();
+  host.objectScript = nullptr;
+  scriptState.reset();
+}
+
+int GameApp::getNbObjectTypes() { return getNbObjects(scriptState->get()); }
+
+void GameApp::setShadowsEnabled(bool enabled) {
+  shadowsEnabled = enabled;
+  world->getIndexedWorld().getWorldIndexator().dropAllGeometry();
+}
 
 void GameApp::runFrame() {
   deviceManager->nextFrame();
@@ -77,7 +111,16 @@ void GameApp::runFrame() {
   const std::vector<MouseEvent> events = deviceManager->mouseEvents;
   for (const MouseEvent& event : events) handleMouse(event);
 
+  ScriptHost& host = scriptHost();
+  host.world = world.get();
+  world->update(scriptState->get());
+
+  world->waterEnabled = host.scriptWaterEnabled;
+  world->fogColor = host.scriptFogColor;
+  callGameCallback(scriptState->get(), "lua_loop");
+
   drawMenus();
+  if (host.quitRequested) isRunning = false;
 }
 
 void GameApp::handleKey(int key) {
@@ -99,6 +142,7 @@ void GameApp::handleKey(int key) {
     isInMainMenu = true;
     isInOptionsMenu = false;
   }
+  world->handleKey(static_cast<unsigned char>(key & 0xFF), getNbObjectTypes());
 }
 
 void GameApp::handleMouse(const MouseEvent& event) {
@@ -108,7 +152,9 @@ void GameApp::handleMouse(const MouseEvent& event) {
       handleMainMenuClick(event.x, event.y);
     else
       handleOptionsMenuClick(event.x, event.y);
+    return;
   }
+  getNbObjectTypes();
 }
 
 void GameApp::handleMainMenuClick(int x, int y) {
@@ -141,6 +187,12 @@ void GameApp::handleOptionsMenuClick(int x, int y) {
       if (!deviceManager->wasMadeFullscreen) deviceManager->setWindowedMode(WINDOW_WIDTH, WINDOW_HEIGHT);
       break;
     case OptionsMenuItem::ToolkitFullscreen: deviceManager->setToolkitFullscreen(); break;
+    case OptionsMenuItem::ViewDistanceDown: world->viewDistance = viewDistanceDown(world->viewDistance); break;
+    case OptionsMenuItem::ViewDistanceUp: world->viewDistance = viewDistanceUp(world->viewDistance); break;
+    case OptionsMenuItem::ShadowsOff: setShadowsEnabled(false); break;
+    case OptionsMenuItem::ShadowsOn: setShadowsEnabled(true); break;
+    case OptionsMenuItem::MouseYNormal: world->setReverseMouseY(false); break;
+    case OptionsMenuItem::MouseYReversed: world->setReverseMouseY(true); break;
     default: break;
   }
 }

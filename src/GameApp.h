@@ -6,7 +6,9 @@
 #include <string>
 
 class Font;
+class ScriptState;
 class Sprite;
+class World;
 
 // The game application: owns the world, the font, the menus and the script,
 // and runs one frame per call of runFrame.
@@ -19,6 +21,8 @@ class GameApp {
 
   void runFrame();
   bool running() const { return isRunning; }
+  void reloadScript();
+  void uninitScript();
 
  private:
   void handleKey(int key);
@@ -30,10 +34,15 @@ class GameApp {
   bool isCubeTypeDialogOpen() const;
   bool isEditorMode() const;
 
+  int getNbObjectTypes();
+  void setShadowsEnabled(bool enabled);
+
+  std::unique_ptr<World> world;
   bool isRunning = true;
   bool isInMainMenu = false;
   bool isInOptionsMenu = false;
   std::unique_ptr<Font> font;
+  std::unique_ptr<ScriptState> scriptState;
   Sprite* spriteMainMenu = nullptr;
   Sprite* spriteOptionsMenu = nullptr;
   Sprite* spriteMouse = nullptr;

@@ -1,0 +1,127 @@
+#include "PngReader.h"
+
+#include "Fatal.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+
+namespace {
+
+constexpr size_t SIGNATURE_SIZE = 8;
+
+// libpng state shared by the two guarded steps. Plain data only: libpng
+// returns to the guarded steps with longjmp, which must not skip destructors.
+struct PngSession {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  int channels = 0;
+  size_t rowBytes = 0;
+  int passes = 1;
+};
+
+// Releases the libpng structures on every way out of read_png_file.
+class PngSessionOwner {
+ public:
+  PngSessionOwner() = default;
+  ~PngSessionOwner() { release(); }
+  PngSessionOwner(const PngSessionOwner&) = delete;
+  PngSessionOwner& operator=(const PngSessionOwner&) = delete;
+
+  PngSession session;
+
+  void release() {
+    if (session.png != nullptr) png_destroy_read_struct(&session.png, &session.info, nullptr);
+    session.png = nullptr;
+    session.info = nullptr;
+  }
+};
+
+[[noreturn]] void failPng(PngSessionOwner& owner, const char* bracketed) {
+  owner.release();
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s\n", bracketed);
+  FAIL("read_png_file : cannot load png file");
+}
+
+void readInfoExpanded(PngSession* s, std::FILE* file) {
+  png_init_io(s->png, file);
+  png_set_sig_bytes(s->png, static_cast<int>(SIGNATURE_SIZE));
+  png_read_info(s->png, s->info);
+  // Palette, low-depth grey and tRNS become 8-bit samples (tRNS as alpha),
+  // grey becomes RGB and 16-bit samples keep their high byte: every kind
+  // ends as RGB or RGBA.
+  png_set_expand(s->png);
+  png_set_gray_to_rgb(s->png);
+  png_set_strip_16(s->png);
+  s->passes = png_set_interlace_handling(s->png);
+  png_read_update_info(s->png, s->info);
+  s->width = png_get_image_width(s->png, s->info);
+  s->height = png_get_image_height(s->png, s->info);
+  s->channels = png_get_channels(s->png, s->info);
+  s->rowBytes = png_get_rowbytes(s->png, s->info);
+}
+
+// Guarded step 1; false when libpng reported an error.
+bool readHeader(PngSession* s, std::FILE* file) {
+  if (setjmp(png_jmpbuf(s->png)) != 0) return false;
+  readInfoExpanded(s, file);
+  return true;
+}
+
+// A single pass grows the block row by row, so a file that stops early fails
+// before the whole block exists; interlaced passes revisit every row.
+void readRows(PngSession* s, std::vector<uint8_t>* pixels) {
+  if (s->passes == 1) {
+    for (png_uint_32 y = 0; y < s->height; ++y) {
+      pixels->resize((size_t{y} + 1) * s->rowBytes);
+      png_read_row(s->png, pixels->data() + size_t{y} * s->rowBytes, nullptr);
+    }
+    return;
+  }
+  pixels->resize(size_t{s->height} * s->rowBytes);
+  for (int pass = 0; pass < s->passes; ++pass)
+    for (png_uint_32 y = 0; y < s->height; ++y)
+      png_read_row(s->png, pixels->data() + size_t{y} * s->rowBytes, nullptr);
+}
+
+// Guarded step 2; false when libpng reported an error.
+bool readImage(PngSession* s, std::vector<uint8_t>* pixels) {
+  if (setjmp(png_jmpbuf(s->png)) != 0) return false;
+  readRows(s, pixels);
+  return true;
+}
+
+}  // namespace
+
+DecodedPicture read_png_file(std::FILE* file) {
+  PngSessionOwner owner;
+  png_byte signature[SIGNATURE_SIZE];
+  if (std::fread(signature, 1, SIGNATURE_SIZE, file) != SIGNATURE_SIZE ||
+      png_sig_cmp(signature, 0, SIGNATURE_SIZE) != 0)
+    failPng(owner, "[read_png_file] File is not recognized as a PNG file");
+
+  PngSession& s = owner.session;
+  s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (s.png == nullptr) failPng(owner, "[read_png_file] png_create_read_struct failed");
+  s.info = png_create_info_struct(s.png);
+  if (s.info == nullptr) failPng(owner, "[read_png_file] png_create_info_struct failed");
+
+  if (!readHeader(&s, file)) failPng(owner, "[read_png_file] Error during init_io");
+  if (!imageSidesValid(s.width, s.height)) {
+    owner.release();
+    FAIL("read_png_file : PNG image size out of range");
+  }
+  CHECK(s.channels == 3 || s.channels == 4);
+  CHECK(s.rowBytes == size_t{s.width} * static_cast<size_t>(s.channels));
+
+  DecodedPicture picture;
+  if (!readImage(&s, &picture.pixels)) failPng(owner, "[read_png_file] Error during read_image");
+  picture.width = static_cast<int>(s.width);
+  picture.height = static_cast<int>(s.height);
+  picture.components = s.channels;
+  return picture;
+}

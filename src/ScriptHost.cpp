@@ -1,0 +1,103 @@
+#include "ScriptHost.h"
+
+#include "Fatal.h"
+#include "LuaFuncs.h"
+#include "ScriptNumbers.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+const char* const SCRIPT_FILE_NAME = "world.lua";
+
+namespace {
+
+// Precompiled chunks are not verified by the interpreter: a shared world
+// could run arbitrary code through one.
+const char BINARY_CHUNK_SIGNATURE[] = "\033Lua";
+
+// Loads the file as the file loader would (same chunk name, same skipping
+// of a first line starting with '#'), but only as source text. Returns
+// false with a message on the stack.
+bool loadScriptSource(lua_State* lua, const char* fileName) {
+  std::ifstream file(fileName, std::ios::binary);
+  if (!file) {
+    lua_pushfstring(lua, "cannot open %s: %s", fileName, std::strerror(errno));
+    return false;
+  }
+  std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (source.compare(0, 4, BINARY_CHUNK_SIGNATURE) == 0) {
+    lua_pushfstring(lua, "%s: precompiled chunks are not accepted", fileName);
+    return false;
+  }
+  if (!source.empty() && source[0] == '#') {
+    // The line end stays, so line numbers in messages are unchanged.
+    size_t lineEnd = source.find('\n');
+    source.erase(0, lineEnd == std::string::npos ? source.size() : lineEnd);
+  }
+  std::string chunkName = std::string("@") + fileName;
+  return luaL_loadbuffer(lua, source.data(), source.size(), chunkName.c_str()) == 0;
+}
+
+}  // namespace
+
+ScriptHost& scriptHost() {
+  static ScriptHost host;
+  return host;
+}
+
+ScriptState::~ScriptState() {
+  if (lua != nullptr) lua_close(lua);
+}
+
+std::unique_ptr<ScriptState> createScriptState(SoundManager* soundManager, Font* font) {
+  ScriptHost& host = scriptHost();
+  host.soundManager = soundManager;
+  host.font = font;
+  host.globalVars.clear();
+  host.quitRequested = false;
+
+  std::cout << "Loading script '" << SCRIPT_FILE_NAME << "' ... " << std::flush;
+  auto state = std::make_unique<ScriptState>(luaL_newstate());
+  lua_State* lua = state->get();
+  CHECK(lua != NULL);
+  registerScriptApi(lua);
+  if (!loadScriptSource(lua, SCRIPT_FILE_NAME) || lua_pcall(lua, 0, LUA_MULTRET, 0) != 0)
+    reportScriptError(lua, SCRIPT_FILE_NAME, true);
+  std::cout << "done." << std::endl;
+  return state;
+}
+
+void callGameCallback(lua_State* lua, const char* name) {
+  lua_getglobal(lua, name);
+  if (lua_pcall(lua, 0, 1, 0) != 0) reportScriptError(lua, name, false);
+  lua_pop(lua, 1);
+}
+
+int getNbObjects(lua_State* lua) {
+  lua_getglobal(lua, "lua_getNbObjects");
+  if (lua_pcall(lua, 0, 1, 0) != 0) reportScriptError(lua, "lua_getNbObjects", false);
+  CHECK(lua_isnumber(lua, -1));
+  int count = scriptNumberNearest(lua_tonumber(lua, -1));
+  lua_pop(lua, 1);
+  return count;
+}
+
+std::string takeGameToLoad() {
+  std::string name = scriptHost().gameToLoad;
+  if (!name.empty()) scriptHost().gameToLoad.clear();
+  return name;
+}
+
+std::string takeGameToSave() {
+  std::string name = scriptHost().gameToSave;
+  if (!name.empty()) scriptHost().gameToSave.clear();
+  return name;
+}

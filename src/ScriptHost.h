@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Color.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+struct lua_State;
+class CustomObject;
+class Font;
+class SoundManager;
+class World;
+
+// The file every game script is read from.
+extern const char* const SCRIPT_FILE_NAME;
+
+// The state the script API shares between calls. One instance, process-wide.
+struct ScriptHost {
+  std::map<std::string, int32_t> globalVars;
+  std::string gameToLoad;
+  std::string gameToSave;
+  bool quitRequested = false;
+  bool scriptWaterEnabled = true;
+  Color4 scriptFogColor = COLOR_WHITE;
+  bool fullscreenPictureDrawn = false;
+  CustomObject* currentObject = nullptr;
+  float distanceToPlayer = 0.f;
+  World* world = nullptr;
+  SoundManager* soundManager = nullptr;
+  Font* font = nullptr;
+  lua_State* objectScript = nullptr;
+};
+
+ScriptHost& scriptHost();
+
+// Owns one interpreter state; closing it is the end of the script.
+class ScriptState {
+ public:
+  explicit ScriptState(lua_State* lua) : lua(lua) {}
+  ~ScriptState();
+  ScriptState(const ScriptState&) = delete;
+  ScriptState& operator=(const ScriptState&) = delete;
+  lua_State* get() const { return lua; }
+
+ private:
+  lua_State* lua;
+};
+
+#include <memory>
+
+// Creates the state, registers the API and runs world.lua.
+std::unique_ptr<ScriptState> createScriptState(SoundManager* soundManager, Font* font);
+// Runs a global function with no arguments; any error is fatal.
+void callGameCallback(lua_State* lua, const char* name);
+// Number of script object types the script declares.
+int getNbObjects(lua_State* lua);
+[[noreturn]] void reportScriptError(lua_State* lua, const char* functionName, bool inFile);
+
+std::string takeGameToLoad();
+std::string takeGameToSave();

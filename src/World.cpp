@@ -1,0 +1,153 @@
+#include "World.h"
+
+#include "CubeTypeManager.h"
+#include "DeviceManager.h"
+#include "IndexedWorld.h"
+#include "Scene2D.h"
+#include "Scene3D.h"
+#include "ScriptHost.h"
+#include "SkyBox.h"
+#include "Sprite.h"
+#include "SpriteManager.h"
+#include "Support.h"
+#include "Water.h"
+#include "WorldIndexator.h"
+
+#include <iostream>
+
+bool worldEditorModeForObjects = false;
+
+namespace {
+
+const Float3 LIGHT_BASE(-3000.f, 10000.f, -3000.f);
+const Float3 LIGHT_ABOVE_PLAYER(0.f, 20.f, 0.f);
+const Float3 CAMERA_ABOVE_PLAYER(0.f, 10.f, 0.f);
+constexpr float FOG_DISTANCE_MARGIN = 400.f;
+constexpr float WATER_TILE_SIZE = 10.f;
+
+// Until the player walks the world, the camera circles the origin slowly.
+constexpr float ORBIT_DISTANCE = 420.f;
+constexpr float ORBIT_PITCH = -22.f;
+constexpr float ORBIT_DEGREES_PER_SECOND = 6.f;
+
+void setLighting(bool enabled) {
+  deviceManager->scene3D->lightingEnabled = enabled;
+  if (enabled)
+    glEnable(GL_LIGHTING);
+  else
+    glDisable(GL_LIGHTING);
+}
+
+}  // namespace
+
+World::World(Font* font, SoundManager* soundManager)
+    : indexedWorld(std::make_unique<IndexedWorld>(font, soundManager)),
+      water(std::make_unique<Water>(WATER_TILE_SIZE)),
+      font(font) {
+  showLoadingPicture();
+  Scene3D& scene = *deviceManager->scene3D;
+  scene.fieldOfView = 90.f;
+  setLighting(true);
+  std::cout << "==== Loading player" << std::endl;
+  std::cout << "==== Player loaded" << std::endl;
+  std::cout << "==== Loading skybox" << std::endl;
+  skyBox = std::make_unique<SkyBox>(scene.farPlane - 1.f);
+  std::cout << "==== Skybox loaded" << std::endl;
+}
+
+World::~World() {
+  skyBox.reset();
+  water.reset();
+  indexedWorld.reset();
+}
+
+void World::showLoadingPicture() {
+  deviceManager->scene2D->beginDrawing();
+  GLManager::clearScreen(COLOR_BLACK);
+  glColor4ub(255, 255, 255, 255);
+  Sprite* loading = SpriteManager::createSprite("loading.png", 2);
+  loading->setPosition(deviceManager->windowSize.x() / 2, deviceManager->windowSize.y() / 2);
+  loading->draw();
+  deviceManager->nextFrame();
+  SpriteManager::releaseSprite(loading);
+}
+
+Float3 World::playerPosition() const { return Float3(0.f, 0.f, 0.f); }
+
+bool World::collidesWithPoint(Float3 point) { return indexedWorld->getWorldIndexator().containsPoint(point); }
+
+bool World::collidesWithMove(Float3 from, Float3 to, Float3& result) {
+  if (!collidesWithPoint(to)) return false;
+  result = from;
+  return true;
+}
+
+bool World::findCollisionPoint(Float3 end, Float3 start, Float3& hit) {
+  return indexedWorld->getWorldIndexator().intersectSegment(start, end, hit);
+}
+
+void World::update(lua_State* script) {
+  Scene3D& scene = *deviceManager->scene3D;
+  scene.farPlane = viewDistance * 2.f;
+
+  const Float3 light = LIGHT_BASE + playerPosition() + LIGHT_ABOVE_PLAYER;
+  scene.lightPositions[0][0] = light.x();
+  scene.lightPositions[0][1] = light.y();
+  scene.lightPositions[0][2] = light.z();
+  scene.lightRange[0] = -1.f;
+  scene.lightEnabled[0] = true;
+  glEnable(GL_LIGHT0);
+
+  scriptHost().objectScript = script;
+  CubeTypeManager& cubeTypes = indexedWorld->getCubeTypeManager();
+  cubeTypes.clearUsedFlags();
+  indexedWorld->getWorldIndexator().manage();
+  cubeTypes.freeUnusedTextures();
+}
+
+void World::placeCamera() {
+  Scene3D& scene = *deviceManager->scene3D;
+  scene.camera.setAngleX(ORBIT_PITCH);
+  scene.camera.setAngleY(static_cast<float>(getTimeMs()) * 0.001f * ORBIT_DEGREES_PER_SECOND);
+  scene.placeAround(playerPosition() + CAMERA_ABOVE_PLAYER, ORBIT_DISTANCE);
+}
+
+void World::draw() {
+  glDisable(GL_FOG);
+  if (fullscreenPictureShown) return;
+  Scene3D& scene = *deviceManager->scene3D;
+
+  const float edge = scene.farPlane - 1.f;
+  skyBox->size = Float3(edge, edge, edge);
+  skyBox->draw();
+
+  glColor4ub(255, 255, 255, 255);
+  setLighting(false);
+
+  scene.setFog(fogColor, viewDistance - FOG_DISTANCE_MARGIN);
+  WorldIndexator& indexator = indexedWorld->getWorldIndexator();
+  indexator.visibleDistance = viewDistance;
+  worldEditorModeForObjects = editorMode;
+  indexator.draw(editorMode);
+
+  if (waterEnabled) water->draw(0.f, viewDistance * 2.f);
+  glDisable(GL_FOG);
+}
+
+void World::draw2D(int nbObjectTypes) {
+  (void)nbObjectTypes;
+  fullscreenPictureShown = scriptHost().fullscreenPictureDrawn;
+  if (!fullscreenPictureShown && waterEnabled)
+    water->drawUnderwaterTint(deviceManager->scene3D->camera.position);
+  glColor4ub(255, 255, 255, 255);
+}
+
+void World::handleKey(unsigned char key, int nbObjectTypes) {
+  (void)key;
+  (void)nbObjectTypes;
+}
+
+void World::setReverseMouseY(bool reverse) {
+  reverseMouseY = reverse;
+  std::cout << "isReverseMouseYCamera: " << (reverse ? 1 : 0) << std::endl;
+}

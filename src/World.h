@@ -1,0 +1,70 @@
+#pragma once
+
+#include "BasicVector.h"
+#include "Color.h"
+
+#include <memory>
+
+struct lua_State;
+class Font;
+class IndexedWorld;
+class SkyBox;
+class SoundManager;
+class Water;
+
+// The shared base of everything drawn and tested for collisions as one
+// object.
+class Object3D {
+ public:
+  virtual bool collidesWithPoint(Float3 point) { return (void)point, false; }
+  virtual bool collidesWithMove(Float3 from, Float3 to, Float3& result) = 0;
+  virtual bool findCollisionPoint(Float3 end, Float3 start, Float3& hit) { return (void)end, (void)start, (void)hit, false; }
+  virtual ~Object3D() = default;
+  virtual void draw() = 0;
+
+  Float3 position;
+};
+
+// The playable world as one object: cube regions, sky box, water, fog and
+// the view distance.
+class World : public Object3D {
+ public:
+  World(Font* font, SoundManager* soundManager);
+  ~World() override;
+
+  bool collidesWithPoint(Float3 point) override;
+  bool collidesWithMove(Float3 from, Float3 to, Float3& result) override;
+  bool findCollisionPoint(Float3 end, Float3 start, Float3& hit) override;
+  void draw() override;
+
+  void update(lua_State* script);
+  void draw2D(int nbObjectTypes);
+  void placeCamera();
+  void handleKey(unsigned char key, int nbObjectTypes);
+  void setReverseMouseY(bool reverse);
+  bool isReverseMouseY() const { return reverseMouseY; }
+
+  IndexedWorld& getIndexedWorld() { return *indexedWorld; }
+  Water& getWater() { return *water; }
+
+  bool editorMode = false;
+  bool fullscreenPictureShown = false;
+  Color4 fogColor = COLOR_WHITE;
+  float viewDistance = 1500.f;
+  // The script's water switch, taken over at the start of every frame.
+  bool waterEnabled = true;
+
+ private:
+  void showLoadingPicture();
+  Float3 playerPosition() const;
+
+  std::unique_ptr<IndexedWorld> indexedWorld;
+  // Made right after the indexed world and freed right before it.
+  std::unique_ptr<Water> water;
+  Font* font;
+  std::unique_ptr<SkyBox> skyBox;
+  bool reverseMouseY = false;
+};
+
+// Editor-mode copy the script object markers read.
+extern bool worldEditorModeForObjects;
