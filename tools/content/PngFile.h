@@ -1,0 +1,92 @@
+#pragma once
+
+// 8-bit RGB / RGBA PNG writing and reading. Writing stores no time stamp or
+// other variable chunk, so the same picture always gives the same bytes.
+
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Fatal.h"
+#include "Picture.h"
+
+namespace content {
+
+// Decoded 8-bit picture: rows top first, `channels` bytes per pixel.
+struct PngPixels {
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  std::vector<unsigned char> bytes;
+
+  unsigned char sample(int x, int y, int channel) const {
+    return bytes[(static_cast<size_t>(y) * width + x) * channels + channel];
+  }
+};
+
+inline void writePng(const std::string& path, const Picture& picture) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  CHECK_MSG(file != nullptr, ("cannot create " + path).c_str());
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  CHECK(png != nullptr);
+  png_infop info = png_create_info_struct(png);
+  CHECK(info != nullptr);
+  if (setjmp(png_jmpbuf(png))) CHECK_MSG(false, ("libpng failed while writing " + path).c_str());
+  png_init_io(png, file);
+  png_set_compression_level(png, 9);
+  const int channels = picture.hasAlpha() ? 4 : 3;
+  png_set_IHDR(png, info, picture.width(), picture.height(), 8,
+               picture.hasAlpha() ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<unsigned char> row(static_cast<size_t>(picture.width()) * channels);
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      const Rgba& p = picture.at(x, y);
+      unsigned char* out = &row[static_cast<size_t>(x) * channels];
+      out[0] = toByte(p.r);
+      out[1] = toByte(p.g);
+      out[2] = toByte(p.b);
+      if (channels == 4) out[3] = toByte(p.a);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  CHECK(std::fclose(file) == 0);
+}
+
+inline PngPixels readPng(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  CHECK_MSG(file != nullptr, ("cannot open " + path).c_str());
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  CHECK(png != nullptr);
+  png_infop info = png_create_info_struct(png);
+  CHECK(info != nullptr);
+  if (setjmp(png_jmpbuf(png))) CHECK_MSG(false, ("libpng failed while reading " + path).c_str());
+  png_init_io(png, file);
+  png_read_info(png, info);
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_read_update_info(png, info);
+  PngPixels result;
+  result.width = static_cast<int>(png_get_image_width(png, info));
+  result.height = static_cast<int>(png_get_image_height(png, info));
+  result.channels = png_get_channels(png, info);
+  CHECK(result.channels == 3 || result.channels == 4);
+  const size_t rowBytes = png_get_rowbytes(png, info);
+  CHECK(rowBytes == static_cast<size_t>(result.width) * result.channels);
+  result.bytes.resize(rowBytes * result.height);
+  std::vector<png_bytep> rows(result.height);
+  for (int y = 0; y < result.height; ++y) rows[y] = &result.bytes[rowBytes * y];
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return result;
+}
+
+}  // namespace content
