@@ -10,6 +10,7 @@
 #include "Scene2D.h"
 #include "ScriptHost.h"
 #include "Sprite.h"
+#include "SoundManager.h"
 #include "SpriteManager.h"
 #include "World.h"
 #include "WorldIndexator.h"
@@ -50,6 +51,7 @@ std::string frameRateText(long long framePeriodMicros) {
 GameApp::GameApp(const std::string& programPath, bool fullscreen) {
   std::cout << "================ Initializing ..." << std::endl;
   DeviceManager::create(programPath, "", WINDOW_WIDTH, WINDOW_HEIGHT, fullscreen);
+  soundManager = std::make_unique<SoundManager>(programPath);
   font = std::make_unique<Font>(deviceManager);
   deviceManager->scene2D->followsWindow = true;
   glutSetCursor(GLUT_CURSOR_NONE);
@@ -58,7 +60,7 @@ GameApp::GameApp(const std::string& programPath, bool fullscreen) {
   spriteMouse = SpriteManager::createSprite("menus/menu_mouse.png", 1);
   spriteMainMenu->setPosition(0, 0);
   spriteOptionsMenu->setPosition(0, 0);
-  world = std::make_unique<World>(font.get(), nullptr);
+  world = std::make_unique<World>(font.get(), soundManager.get());
   reloadScript();
   std::cout << "================ Initialized, first draw ..." << std::endl;
 }
@@ -69,6 +71,7 @@ GameApp::~GameApp() {
   SpriteManager::releaseSprite(spriteOptionsMenu);
   SpriteManager::releaseSprite(spriteMouse);
   world.reset();
+  soundManager.reset();
   font.reset();
   DeviceManager::destroy();
 }
@@ -80,7 +83,7 @@ bool GameApp::isEditorMode() const { return world != nullptr && world->editorMod
 void GameApp::reloadScript() {
   std::cout << "==== Reload script file" << std::endl;
   uninitScript();
-  scriptState = createScriptState(nullptr, font.get());
+  scriptState = createScriptState(soundManager.get(), font.get());
   scriptHost().world = world.get();
   callGameCallback(scriptState->get(), "lua_onInitGame");
   std::cout << "==== Script file reloaded" << std::endl;

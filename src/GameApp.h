@@ -7,6 +7,7 @@
 
 class Font;
 class ScriptState;
+class SoundManager;
 class Sprite;
 class World;
 
@@ -42,6 +43,7 @@ class GameApp {
   bool isInMainMenu = false;
   bool isInOptionsMenu = false;
   std::unique_ptr<Font> font;
+  std::unique_ptr<SoundManager> soundManager;
   std::unique_ptr<ScriptState> scriptState;
   Sprite* spriteMainMenu = nullptr;
   Sprite* spriteOptionsMenu = nullptr;

@@ -7,6 +7,8 @@
 #include "KeyboardManager.h"
 #include "Scene2D.h"
 #include "Scene3D.h"
+#include "SoundManager.h"
+#include "Sound_Abstract.h"
 #include "ScriptHandles.h"
 #include "ScriptHost.h"
 #include "ScriptNumbers.h"
@@ -71,6 +73,13 @@ Sprite* argSprite(lua_State* lua, int index) {
   if (!scriptHandles().contains(ScriptHandles::Kind::Sprite, spritep)) spritep = nullptr;
   CHECK(spritep != 0);
   return static_cast<Sprite*>(spritep);
+}
+
+Sound_Abstract* argSound(lua_State* lua, int index) {
+  void* soundp = lua_touserdata(lua, index);
+  if (!scriptHandles().contains(ScriptHandles::Kind::Sound, soundp)) soundp = nullptr;
+  CHECK(soundp != 0);
+  return static_cast<Sound_Abstract*>(soundp);
 }
 
 void pushMicroseconds(lua_State* lua, int64_t microseconds) {
@@ -251,6 +260,28 @@ int setWaterEnable(lua_State* lua) {
   return 0;
 }
 
+// ---- sound -------------------------------------------------------------------
+
+int loadSound(lua_State* lua) {
+  checkArgumentCount(lua, 1);
+  Sound_Abstract* sound = scriptHost().soundManager->getSound(argText(lua, 1));
+  scriptHandles().add(ScriptHandles::Kind::Sound, sound);
+  lua_pushlightuserdata(lua, sound);
+  return 1;
+}
+
+int playSound(lua_State* lua) {
+  checkArgumentCount(lua, 1);
+  argSound(lua, 1)->play(false);
+  return 0;
+}
+
+int isPlayingSound(lua_State* lua) {
+  checkArgumentCount(lua, 1);
+  lua_pushinteger(lua, argSound(lua, 1)->isPlaying() ? 1 : 0);
+  return 1;
+}
+
 // ---- messages, checks, input and time ---------------------------------------
 
 int print(lua_State* lua) {
@@ -345,9 +376,6 @@ NOT_AVAILABLE(unload3DModel)
 NOT_AVAILABLE(setModelAnimationSpeed)
 NOT_AVAILABLE(stopModelAnimation)
 NOT_AVAILABLE(startModelAnimation)
-NOT_AVAILABLE(loadSound)
-NOT_AVAILABLE(playSound)
-NOT_AVAILABLE(isPlayingSound)
 NOT_AVAILABLE(getDistanceToPlayer)
 NOT_AVAILABLE(setGlobalVar)
 NOT_AVAILABLE(getGlobalVar)

@@ -2,6 +2,7 @@
 
 #include "BasicVector.h"
 #include "Color.h"
+#include "Object3D.h"
 
 #include <memory>
 
@@ -11,19 +12,6 @@ class IndexedWorld;
 class SkyBox;
 class SoundManager;
 class Water;
-
-// The shared base of everything drawn and tested for collisions as one
-// object.
-class Object3D {
- public:
-  virtual bool collidesWithPoint(Float3 point) { return (void)point, false; }
-  virtual bool collidesWithMove(Float3 from, Float3 to, Float3& result) = 0;
-  virtual bool findCollisionPoint(Float3 end, Float3 start, Float3& hit) { return (void)end, (void)start, (void)hit, false; }
-  virtual ~Object3D() = default;
-  virtual void draw() = 0;
-
-  Float3 position;
-};
 
 // The playable world as one object: cube regions, sky box, water, fog and
 // the view distance.

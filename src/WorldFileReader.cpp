@@ -48,12 +48,17 @@ void WorldFileReader::readBytes(void* out, size_t count) {
   }
 }
 
-void WorldFileReader::readFloats(float* out, size_t count) {
-  CHECK_MSG(count <= static_cast<size_t>(remaining()) / 4, "the world file ends inside a record");
+void WorldFileReader::readPoints(std::vector<Float3>& out, size_t count) {
+  CHECK_MSG(count <= static_cast<size_t>(remaining()) / 12, "the world file ends inside a record");
+  out.resize(count);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  readBytes(out, count * 4);
+  // Three plain floats per point, stored as the file stores them.
+  readBytes(out.data(), count * 12);
 #else
-  for (size_t i = 0; i < count; ++i) out[i] = readFloat();
+  for (Float3& point : out) {
+    const uint8_t* p = take(12);
+    point = Float3(decodeFloat(p), decodeFloat(p + 4), decodeFloat(p + 8));
+  }
 #endif
 }
 

@@ -1,10 +1,24 @@
 #pragma once
 
+#include "BasicVector.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+inline int32_t decodeInt32(const uint8_t* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+}
+
+inline float decodeFloat(const uint8_t* p) {
+  int32_t bits = decodeInt32(p);
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
 
 // Little-endian reader of world files. Every read is checked: a file that
 // ends inside a field, or a count or length that is negative or names more
@@ -24,20 +38,12 @@ class WorldFileReader {
   // Up to `count` bytes; returns how many there were (no report).
   size_t readAvailable(void* out, size_t count);
 
-  int32_t readInt32() {
-    const uint8_t* p = take(4);
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-  }
-  float readFloat() {
-    int32_t bits = readInt32();
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-  }
+  int32_t readInt32() { return decodeInt32(take(4)); }
+  float readFloat() { return decodeFloat(take(4)); }
   uint8_t readByte() { return *take(1); }
   void readBytes(void* out, size_t count);
-  void readFloats(float* out, size_t count);
+  // Replaces the list by `count` points of three floats each.
+  void readPoints(std::vector<Float3>& out, size_t count);
   void skip(int64_t count);
 
   // A signed 32-bit count of records of at least `recordSize` bytes each: it

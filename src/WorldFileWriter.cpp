@@ -19,14 +19,16 @@ void WorldFileWriter::writeFloat(float value) {
 void WorldFileWriter::writeBytes(const void* data, size_t count) {
   const uint8_t* bytes = static_cast<const uint8_t*>(data);
   buffer.insert(buffer.end(), bytes, bytes + count);
+  if (recording) fieldEnds.push_back(buffer.size());
   if (file != nullptr && buffer.size() >= FLUSH_SIZE) flush();
 }
 
-void WorldFileWriter::writeFloats(const float* values, size_t count) {
+void WorldFileWriter::writePoints(const Float3* points, size_t count) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  writeBytes(values, count * 4);
+  writeBytes(points, count * 12);
 #else
-  for (size_t i = 0; i < count; ++i) writeFloat(values[i]);
+  for (size_t i = 0; i < count; ++i)
+    for (int a = 0; a < 3; ++a) writeFloat(points[i][a]);
 #endif
 }
 

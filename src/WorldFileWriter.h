@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BasicVector.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -23,7 +25,7 @@ class WorldFileWriter {
   void writeFloat(float value);
   void writeByte(uint8_t value) { writeBytes(&value, 1); }
   void writeBytes(const void* data, size_t count);
-  void writeFloats(const float* values, size_t count);
+  void writePoints(const Float3* points, size_t count);
 
   // Hands the buffered bytes to the file (nothing in memory mode); false once
   // any write failed.
@@ -31,9 +33,15 @@ class WorldFileWriter {
   bool hasFailed() const { return failed; }
   // Everything written, in memory mode.
   const std::vector<uint8_t>& bytes() const { return buffer; }
+  // In memory mode, the offset after every field written (for tests that
+  // cut a file at each field boundary).
+  void recordFieldEnds() { recording = true; }
+  const std::vector<size_t>& getFieldEnds() const { return fieldEnds; }
 
  private:
   FILE* file = nullptr;
   std::vector<uint8_t> buffer;
   bool failed = false;
+  bool recording = false;
+  std::vector<size_t> fieldEnds;
 };

@@ -1,0 +1,3 @@
+#include "CustomObject.h"
+
+CustomObjectHooks* customObjectHooks = nullptr;

@@ -1,0 +1,76 @@
+#include "GLWorldDisplay.h"
+
+#include "DeviceManager.h"
+#include "DrawBox.h"
+#include "Scene2D.h"
+#include "Scene3D.h"
+
+#include <GL/glew.h>
+
+Float3 GLWorldDisplay::getCameraPosition() const { return deviceManager->scene3D->camera.position; }
+
+void GLWorldDisplay::beginRegionPass() {
+  glEnable(GL_TEXTURE_2D);
+  glPolygonMode(GL_BACK, GL_LINE);
+  glPolygonMode(GL_FRONT, GL_FILL);
+  glEnable(GL_CULL_FACE);
+  setLighting(false);
+}
+
+void GLWorldDisplay::setLighting(bool enabled) {
+  deviceManager->scene3D->lightingEnabled = enabled;
+  if (enabled)
+    glEnable(GL_LIGHTING);
+  else
+    glDisable(GL_LIGHTING);
+}
+
+void GLWorldDisplay::loadViewMatrix() {
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixf(deviceManager->scene3D->viewMatrix);
+}
+
+void GLWorldDisplay::drawRegionOutline(Float3 centre, float edge) {
+  const Color4 previous = GLManager::getCurrentColor();
+  glColor4ub(255, 255, 255, 255);
+  // Regions drawn from their buffers later use the matrix as it is now.
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  loadViewMatrix();
+  glTranslatef(centre.x(), centre.y(), centre.z());
+  // Untextured: turns texturing off, both faces to lines and culling off,
+  // then restores texturing, the polygon modes and culling.
+  drawBox(nullptr, false, Float3(edge, edge, edge), Float3(1.f, 1.f, 1.f));
+  glPopMatrix();
+  glColor4ub(previous.r, previous.g, previous.b, previous.a);
+}
+
+void GLWorldDisplay::showProgress(bool loading, int64_t n, int64_t total) {
+  if (loading) {
+    deviceManager->scene2D->apply();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+  }
+  GLManager::clearScreen(COLOR_BLACK);
+  const float w = static_cast<float>(deviceManager->windowSize.x());
+  const float h = static_cast<float>(deviceManager->windowSize.y());
+  const float x = static_cast<float>(progressBarFillX(loading, n, total, deviceManager->windowSize.x()));
+  glDisable(GL_TEXTURE_2D);
+  glMatrixMode(GL_MODELVIEW);
+  glBegin(GL_LINE_LOOP);
+  glVertex2f(10.f, h - 50.f);
+  glVertex2f(w - 10.f, h - 50.f);
+  glVertex2f(w - 10.f, h - 30.f);
+  glVertex2f(10.f, h - 30.f);
+  glEnd();
+  glBegin(GL_QUADS);
+  glVertex2f(10.f, h - 50.f);
+  glVertex2f(x, h - 50.f);
+  glVertex2f(x, h - 30.f);
+  glVertex2f(10.f, h - 30.f);
+  glEnd();
+  deviceManager->nextFrame();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "WorldDisplay.h"
+
+// A display with no window: the camera is wherever it is put, nothing is
+// drawn, and the calls are counted for tests.
+class HeadlessWorldDisplay : public WorldDisplay {
+ public:
+  Float3 getCameraPosition() const override { return cameraPosition; }
+  void beginRegionPass() override { nbRegionPasses += 1; }
+  void setLighting(bool enabled) override { lightingEnabled = enabled; }
+  void loadViewMatrix() override {}
+  void drawRegionOutline(Float3 centre, float edge) override;
+  void showProgress(bool loading, int64_t n, int64_t total) override;
+
+  Float3 cameraPosition;
+  bool lightingEnabled = false;
+  int nbRegionPasses = 0;
+  int nbOutlines = 0;
+  Float3 lastOutlineCentre;
+  float lastOutlineEdge = 0.f;
+  int nbProgressRedraws = 0;
+};

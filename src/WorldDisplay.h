@@ -1,0 +1,33 @@
+#pragma once
+
+#include "BasicVector.h"
+
+#include <cstdint>
+
+// What the world indexator and its regions need from the screen: the camera
+// position, the drawing state of the region pass, region outlines and the
+// progress bar. The game uses the window's; tools, tests and fuzz targets
+// use one that draws nothing.
+class WorldDisplay {
+ public:
+  virtual ~WorldDisplay() = default;
+
+  virtual Float3 getCameraPosition() const = 0;
+  // 2D texturing on, back faces as lines, front faces filled, culling on,
+  // lighting off.
+  virtual void beginRegionPass() = 0;
+  // Scene flag and GL lighting together.
+  virtual void setLighting(bool enabled) = 0;
+  virtual void loadViewMatrix() = 0;
+  // White untextured wire box of the given edge around a region centre.
+  virtual void drawRegionOutline(Float3 centre, float edge) = 0;
+  // Redraws the progress bar after region n of total and presents the frame.
+  virtual void showProgress(bool loading, int64_t n, int64_t total) = 0;
+};
+
+// Right end of the bar's filled part: it grows while loading and shrinks
+// while freeing. Integer arithmetic, product before division.
+int64_t progressBarFillX(bool loading, int64_t n, int64_t total, int64_t windowWidth);
+
+// Microseconds between two redraws of the progress bar (strictly more).
+constexpr int64_t PROGRESS_REDRAW_INTERVAL = 100000;

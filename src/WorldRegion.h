@@ -1,0 +1,52 @@
+#pragma once
+
+#include "BasicVector.h"
+#include "CubeZone.h"
+#include "CustomObject.h"
+#include "VBOSet.h"
+
+#include <memory>
+#include <vector>
+
+class WorldDisplay;
+class WorldFileReader;
+class WorldFileWriter;
+
+// One cell of the world indexator's table: the zones and script objects
+// filed in it and, between changes, the vertex buffers built from its zones.
+class WorldRegion {
+ public:
+  // Regions with at least this many zones build through the hidden-face
+  // grid; smaller ones use the literal test (the same quads either way).
+  static constexpr size_t GRID_THRESHOLD = 16;
+
+  // One section of the world file: zones (objects false) or objects.
+  void read(WorldFileReader& reader, bool objects);
+  void write(WorldFileWriter& writer, bool objects) const;
+
+  // Builds the geometry on the first draw; returns what was built then
+  // ((0, 0) when drawing from existing buffers).
+  VBOBuildResult draw(WorldDisplay& display);
+  void manage(std::vector<CustomObject>& movedObjects);
+
+  void addCubeZone(const CubeZone& zone);
+  void addCustomObject(const CustomObject& object);
+  void clear();
+  bool removeAt(Float3 point);
+  bool removeNearest(Float3 point);
+  bool containsPoint(Float3 point) const;
+  bool intersectSegment(Float3 start, Float3 end, Float3& hit) const;
+  void collectZones(std::vector<CubeZone*>& zones);
+
+  void dropGeometry() { vboSet.reset(); }
+  bool isEmpty() const { return cubeZones.empty() && customObjects.empty(); }
+
+  // Appends the geometry of every zone of the list, in order; `literal`
+  // forces the reference hidden-face test.
+  static void appendZonesGeometry(VBOSet& builder, const std::vector<CubeZone>& zones, bool literal);
+
+  std::unique_ptr<VBOSet> vboSet;
+  std::vector<CubeZone> cubeZones;
+  std::vector<CustomObject> customObjects;
+  bool isNearCamera = false;
+};
