@@ -46,11 +46,11 @@ void initVBO() {
 }
 
 VBO::VBO(int32_t nbVertices_, uint32_t texture_, bool isQuads_, const float* positions,
-         const float* texCoords) {
+         const float* texCoords)
+    : nbVertices(nbVertices_), texture(texture_), isQuads(isQuads_) {
+  // Without support the object keeps its description (the set's order can
+  // be inspected) but owns no buffers and is never drawn.
   if (!vboSupported) return;
-  nbVertices = nbVertices_;
-  texture = texture_;
-  isQuads = isQuads_;
   const GLsizeiptrARB count = static_cast<GLsizeiptrARB>(nbVertices);
   glGenBuffersARB(1, &vertexBuffer);
   glBindBufferARB(GL_ARRAY_BUFFER_ARB, vertexBuffer);

@@ -7,6 +7,7 @@
 #include "GameMenus.h"
 #include "IndexedWorld.h"
 #include "KeyboardManager.h"
+#include "Player.h"
 #include "Scene2D.h"
 #include "ScriptHost.h"
 #include "Sprite.h"
@@ -158,6 +159,7 @@ void GameApp::handleMouse(const MouseEvent& event) {
     return;
   }
   getNbObjectTypes();
+  world->getPlayer().handleMouse(event);
 }
 
 void GameApp::handleMainMenuClick(int x, int y) {

@@ -3,6 +3,7 @@
 #include "CubeTypeManager.h"
 #include "DeviceManager.h"
 #include "IndexedWorld.h"
+#include "Player.h"
 #include "Scene2D.h"
 #include "Scene3D.h"
 #include "ScriptHost.h"
@@ -25,10 +26,6 @@ const Float3 CAMERA_ABOVE_PLAYER(0.f, 10.f, 0.f);
 constexpr float FOG_DISTANCE_MARGIN = 400.f;
 constexpr float WATER_TILE_SIZE = 10.f;
 
-// Until the player walks the world, the camera circles the origin slowly.
-constexpr float ORBIT_DISTANCE = 420.f;
-constexpr float ORBIT_PITCH = -22.f;
-constexpr float ORBIT_DEGREES_PER_SECOND = 6.f;
 
 void setLighting(bool enabled) {
   deviceManager->scene3D->lightingEnabled = enabled;
@@ -49,6 +46,7 @@ World::World(Font* font, SoundManager* soundManager)
   scene.fieldOfView = 90.f;
   setLighting(true);
   std::cout << "==== Loading player" << std::endl;
+  player = std::make_unique<Player>(soundManager);
   std::cout << "==== Player loaded" << std::endl;
   std::cout << "==== Loading skybox" << std::endl;
   skyBox = std::make_unique<SkyBox>(scene.farPlane - 1.f);
@@ -56,6 +54,7 @@ World::World(Font* font, SoundManager* soundManager)
 }
 
 World::~World() {
+  player.reset();
   skyBox.reset();
   water.reset();
   indexedWorld.reset();
@@ -71,8 +70,6 @@ void World::showLoadingPicture() {
   deviceManager->nextFrame();
   SpriteManager::releaseSprite(loading);
 }
-
-Float3 World::playerPosition() const { return Float3(0.f, 0.f, 0.f); }
 
 bool World::collidesWithPoint(Float3 point) { return indexedWorld->getWorldIndexator().containsPoint(point); }
 
@@ -90,7 +87,7 @@ void World::update(lua_State* script) {
   Scene3D& scene = *deviceManager->scene3D;
   scene.farPlane = viewDistance * 2.f;
 
-  const Float3 light = LIGHT_BASE + playerPosition() + LIGHT_ABOVE_PLAYER;
+  const Float3 light = LIGHT_BASE + player->getPosition() + LIGHT_ABOVE_PLAYER;
   scene.lightPositions[0][0] = light.x();
   scene.lightPositions[0][1] = light.y();
   scene.lightPositions[0][2] = light.z();
@@ -103,13 +100,11 @@ void World::update(lua_State* script) {
   cubeTypes.clearUsedFlags();
   indexedWorld->getWorldIndexator().manage();
   cubeTypes.freeUnusedTextures();
+  if (!editorMode && !fullscreenPictureShown) player->update(*this);
 }
 
 void World::placeCamera() {
-  Scene3D& scene = *deviceManager->scene3D;
-  scene.camera.setAngleX(ORBIT_PITCH);
-  scene.camera.setAngleY(static_cast<float>(getTimeMs()) * 0.001f * ORBIT_DEGREES_PER_SECOND);
-  scene.placeAround(playerPosition() + CAMERA_ABOVE_PLAYER, ORBIT_DISTANCE);
+  deviceManager->scene3D->placeAround(player->getPosition() + CAMERA_ABOVE_PLAYER, player->cameraDistance);
 }
 
 void World::draw() {
@@ -122,6 +117,8 @@ void World::draw() {
   skyBox->draw();
 
   glColor4ub(255, 255, 255, 255);
+  setLighting(true);
+  player->draw();
   setLighting(false);
 
   scene.setFog(fogColor, viewDistance - FOG_DISTANCE_MARGIN);
@@ -143,11 +140,11 @@ void World::draw2D(int nbObjectTypes) {
 }
 
 void World::handleKey(unsigned char key, int nbObjectTypes) {
-  (void)key;
   (void)nbObjectTypes;
+  player->handleKey(key);
 }
 
 void World::setReverseMouseY(bool reverse) {
-  reverseMouseY = reverse;
+  player->isReverseMouseYCamera = reverse;
   std::cout << "isReverseMouseYCamera: " << (reverse ? 1 : 0) << std::endl;
 }

@@ -9,6 +9,7 @@
 struct lua_State;
 class Font;
 class IndexedWorld;
+class Player;
 class SkyBox;
 class SoundManager;
 class Water;
@@ -30,7 +31,7 @@ class World : public Object3D {
   void placeCamera();
   void handleKey(unsigned char key, int nbObjectTypes);
   void setReverseMouseY(bool reverse);
-  bool isReverseMouseY() const { return reverseMouseY; }
+  Player& getPlayer() { return *player; }
 
   IndexedWorld& getIndexedWorld() { return *indexedWorld; }
   Water& getWater() { return *water; }
@@ -44,14 +45,13 @@ class World : public Object3D {
 
  private:
   void showLoadingPicture();
-  Float3 playerPosition() const;
 
   std::unique_ptr<IndexedWorld> indexedWorld;
   // Made right after the indexed world and freed right before it.
   std::unique_ptr<Water> water;
   Font* font;
+  std::unique_ptr<Player> player;
   std::unique_ptr<SkyBox> skyBox;
-  bool reverseMouseY = false;
 };
 
 // Editor-mode copy the script object markers read.

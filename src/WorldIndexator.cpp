@@ -94,7 +94,8 @@ size_t WorldIndexator::cellOf(Int3 p) const {
 
 WorldRegion* WorldIndexator::getRegion(Int3 posIndex) const {
   CHECK_AS(isValidIndex(posIndex), "posIndex >= Int3(0,0,0) && posIndex < tableRegionSize");
-  WorldRegion* wr = tableRegions[cellOf(posIndex)].get();
+  const size_t cell = cellOf(posIndex);
+  WorldRegion* wr = cell < tableRegions.size() ? tableRegions[cell].get() : nullptr;
   CHECK(wr);
   return wr;
 }
@@ -109,6 +110,8 @@ void WorldIndexator::allocateTable() {
 }
 
 void WorldIndexator::freeTable() {
+  // Already freed (the table is allocated again by resetTable).
+  if (tableRegions.empty()) return;
   const Int3 s = tableRegionSize;
   ProgressPacer progress(*display, false, getNbCells());
   int64_t n = 0;

@@ -58,7 +58,6 @@ void WorldRegion::read(WorldFileReader& reader, bool objects) {
       CustomObject object;
       object.position = Float3(decodeFloat(p), decodeFloat(p + 4), decodeFloat(p + 8));
       object.id = decodeInt32(p + 12);
-      CHECK_MSG(object.id >= 0, "a script object of the world file has a negative type");
       customObjects.push_back(object);
     }
   } else {

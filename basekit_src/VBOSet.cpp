@@ -1,0 +1,65 @@
+#include "VBOSet.h"
+
+#include "Fatal.h"
+
+VBOSet::~VBOSet() {
+  // Buffers are deleted in creation order.
+  for (auto& vbo : vbos) vbo.reset();
+}
+
+VBOGroup& VBOSet::getGroup(uint32_t texture) { return groups[texture]; }
+
+void VBOSet::addQuad(uint32_t texture, const Float3 positions[4], const Float2 texCoords[4]) {
+  VBOGroup& group = getGroup(texture);
+  group.verticesQuadVect.insert(group.verticesQuadVect.end(), positions, positions + 4);
+  group.texCoordQuadVect.insert(group.texCoordQuadVect.end(), texCoords, texCoords + 4);
+}
+
+void VBOSet::addTriangle(uint32_t texture, const Float3 positions[3], const Float2 texCoords[3]) {
+  VBOGroup& group = getGroup(texture);
+  group.verticesTriVect.insert(group.verticesTriVect.end(), positions, positions + 3);
+  group.texCoordTriVect.insert(group.texCoordTriVect.end(), texCoords, texCoords + 3);
+}
+
+void VBOSet::uploadGroup(uint32_t texture, const VBOGroup& group) {
+  CHECK_AS(group.verticesQuadVect.size() == group.texCoordQuadVect.size(),
+           "verticesQuadVect.size() == texCoordQuadVect.size()");
+  if (!group.verticesQuadVect.empty()) {
+    auto vbo = std::make_unique<VBO>(static_cast<int32_t>(group.verticesQuadVect.size()), texture, true,
+                                     reinterpret_cast<const float*>(group.verticesQuadVect.data()),
+                                     reinterpret_cast<const float*>(group.texCoordQuadVect.data()));
+    CHECK_AS(vbo != nullptr, "vbo != NULL");
+    vbos.push_back(std::move(vbo));
+  }
+  CHECK_AS(group.verticesTriVect.size() == group.texCoordTriVect.size(),
+           "verticesTriVect.size() == texCoordTriVect.size()");
+  if (!group.verticesTriVect.empty()) {
+    auto vbo = std::make_unique<VBO>(static_cast<int32_t>(group.verticesTriVect.size()), texture, false,
+                                     reinterpret_cast<const float*>(group.verticesTriVect.data()),
+                                     reinterpret_cast<const float*>(group.texCoordTriVect.data()));
+    CHECK_AS(vbo != nullptr, "vbo != NULL");
+    vbos.push_back(std::move(vbo));
+  }
+}
+
+VBOBuildResult VBOSet::build() {
+  int64_t total = 0;
+  for (bool drawLastPass : {false, true}) {
+    for (const auto& [texture, group] : groups) {
+      if (group.drawLast != drawLastPass) continue;
+      uploadGroup(texture, group);
+      total += static_cast<int64_t>(group.verticesQuadVect.size()) +
+               static_cast<int64_t>(group.verticesTriVect.size());
+    }
+  }
+  CHECK_MSG(total <= INT32_MAX, "too many vertices in one vertex buffer set");
+  nbVertices = static_cast<int32_t>(total);
+  return VBOBuildResult{static_cast<int32_t>(vbos.size()), nbVertices};
+}
+
+void VBOSet::draw() const {
+  for (const auto& vbo : vbos) {
+    CHECK_AS(vbo != nullptr, "(*it) != NULL");
+    vbo->draw();
+  }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "BasicVector.h"
+#include "VBO.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+// Geometry of one texture, collected before the upload.
+struct VBOGroup {
+  std::vector<Float3> verticesQuadVect;
+  std::vector<Float2> texCoordQuadVect;
+  std::vector<Float3> verticesTriVect;
+  std::vector<Float2> texCoordTriVect;
+  bool drawLast = false;
+};
+
+struct VBOBuildResult {
+  int32_t nbVBO = 0;
+  int32_t nbVertices = 0;
+};
+
+// Collects quads and triangles by texture, then uploads them once as at most
+// two buffer objects per texture (quads first), drawn-last groups after all
+// others. Filled, built once, drawn, destroyed; never rebuilt in place.
+class VBOSet {
+ public:
+  VBOSet() = default;
+  ~VBOSet();
+  VBOSet(const VBOSet&) = delete;
+  VBOSet& operator=(const VBOSet&) = delete;
+
+  void addQuad(uint32_t texture, const Float3 positions[4], const Float2 texCoords[4]);
+  void addTriangle(uint32_t texture, const Float3 positions[3], const Float2 texCoords[3]);
+  VBOGroup& getGroup(uint32_t texture);
+
+  VBOBuildResult build();
+  void draw() const;
+
+  int32_t getNbVertices() const { return nbVertices; }
+
+  // Ascending texture name; the collected geometry stays after the build.
+  std::map<uint32_t, VBOGroup> groups;
+  // Creation order, which is the drawing order.
+  std::vector<std::unique_ptr<VBO>> vbos;
+
+ private:
+  void uploadGroup(uint32_t texture, const VBOGroup& group);
+
+  int32_t nbVertices = 0;
+};

@@ -1,0 +1,146 @@
+// Geometry build of a dense region, literal hidden-face test against the
+// grid, and loading a large world file against a plain sequential read of
+// the same file. Prints both ratios after the runs.
+
+#include "CubeTypeManager.h"
+#include "FakeCubeTextureSource.h"
+#include "HeadlessWorldDisplay.h"
+#include "IndexedWorld.h"
+#include "VBOSet.h"
+#include "WorldRegion.h"
+#include "world_recipes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+IndexedWorld* world = nullptr;
+std::vector<CubeZone> denseZones;
+std::string worldPath;
+
+void buildDense(benchmark::State& state, bool literal) {
+  size_t nbQuadVertices = 0;
+  for (auto _ : state) {
+    VBOSet set;
+    WorldRegion::appendZonesGeometry(set, denseZones, literal);
+    nbQuadVertices = 0;
+    for (const auto& group : set.groups) nbQuadVertices += group.second.verticesQuadVect.size();
+    benchmark::DoNotOptimize(nbQuadVertices);
+  }
+  state.counters["zones"] = static_cast<double>(denseZones.size());
+  state.counters["quads"] = static_cast<double>(nbQuadVertices / 4);
+}
+
+void BM_GeometryLiteral(benchmark::State& state) { buildDense(state, true); }
+void BM_GeometryIndexed(benchmark::State& state) { buildDense(state, false); }
+
+int64_t fileSize() {
+  FILE* file = std::fopen(worldPath.c_str(), "rb");
+  std::fseek(file, 0, SEEK_END);
+  const int64_t size = std::ftell(file);
+  std::fclose(file);
+  return size;
+}
+
+void BM_PlainRead(benchmark::State& state) {
+  std::vector<char> buffer(1 << 20);
+  for (auto _ : state) {
+    FILE* file = std::fopen(worldPath.c_str(), "rb");
+    size_t total = 0, n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) total += n;
+    std::fclose(file);
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetBytesProcessed(state.iterations() * fileSize());
+}
+
+void BM_LoadWorld(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    world->clearAllRegions();
+    world->getCubeTypeManager().clear();
+    state.ResumeTiming();
+    world->loadWorldFrom(worldPath);
+  }
+  state.SetBytesProcessed(state.iterations() * fileSize());
+}
+
+BENCHMARK(BM_GeometryLiteral)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeometryIndexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadWorld)->Unit(benchmark::kMillisecond);
+
+class CapturingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    // With repetitions, the median stands for the benchmark.
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        times[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+void printRatio(std::ostream& out, const CapturingReporter& r, const char* what, const char* numerator,
+                const char* denominator, const char* goal) {
+  auto n = r.times.find(numerator);
+  auto d = r.times.find(denominator);
+  out << what << ": ";
+  if (n == r.times.end() || d == r.times.end() || d->second <= 0)
+    out << "n/a";
+  else
+    out << n->second / d->second;
+  out << " (goal " << goal << ")\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  std::ostream report(std::cout.rdbuf());
+  // The world's own log lines would drown the report.
+  std::ostringstream log;
+  std::cout.rdbuf(log.rdbuf());
+
+  FakeCubeTextureSource textures;
+  setCubeTextureSource(&textures);
+  int status = 0;
+  {
+    IndexedWorld benchWorld(nullptr, nullptr, std::make_unique<HeadlessWorldDisplay>(), false);
+    world = &benchWorld;
+    worldPath = "/tmp/world_bench_" + std::to_string(getpid()) + ".dat";
+    worldRecipes::benchmark(benchWorld);
+    if (!benchWorld.saveWorldAs(worldPath)) return 1;
+    benchWorld.clearAllRegions();
+    benchWorld.getCubeTypeManager().clear();
+    denseZones = worldRecipes::denseRegion(worldRecipes::addDemoTypes(benchWorld));
+    report << "dense region: " << denseZones.size() << " zones; world file: " << fileSize() / (1 << 20)
+           << " MiB\n";
+
+    CapturingReporter reporter;
+    reporter.SetOutputStream(&report);
+    reporter.SetErrorStream(&std::cerr);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatio(report, reporter, "geometry build, literal time / indexed time", "BM_GeometryLiteral",
+               "BM_GeometryIndexed", ">= 20");
+    printRatio(report, reporter, "world load speed / plain read speed", "BM_PlainRead", "BM_LoadWorld", ">= 0.5");
+    std::remove(worldPath.c_str());
+    world = nullptr;
+  }
+  setCubeTextureSource(nullptr);
+  std::cout.rdbuf(report.rdbuf());
+  benchmark::Shutdown();
+  return status;
+}

@@ -1,0 +1,120 @@
+#include "VBO.h"
+#include "VBOSet.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+const Float3 QUAD[4] = {Float3(0, 0, 0), Float3(1, 0, 0), Float3(1, 1, 0), Float3(0, 1, 0)};
+const Float2 QUAD_UV[4] = {Float2(0, 0), Float2(1, 0), Float2(1, 1), Float2(0, 1)};
+const Float3 TRI[3] = {Float3(0, 0, 0), Float3(1, 0, 0), Float3(0, 1, 0)};
+const Float2 TRI_UV[3] = {Float2(0, 0), Float2(1, 0), Float2(0, 1)};
+
+struct Upload {
+  uint32_t texture;
+  bool isQuads;
+  int32_t nbVertices;
+  bool operator==(const Upload& o) const {
+    return texture == o.texture && isQuads == o.isQuads && nbVertices == o.nbVertices;
+  }
+};
+
+std::vector<Upload> uploads(const VBOSet& set) {
+  std::vector<Upload> out;
+  for (const auto& vbo : set.vbos) out.push_back({vbo->getTexture(), vbo->getIsQuads(), vbo->getNbVertices()});
+  return out;
+}
+
+}  // namespace
+
+// Tests run without the extension: objects are made empty, counts still hold.
+TEST(VBOSet, EmptySetBuildsNothing) {
+  ASSERT_FALSE(vboSupported);
+  VBOSet set;
+  VBOBuildResult r = set.build();
+  EXPECT_EQ(r.nbVBO, 0);
+  EXPECT_EQ(r.nbVertices, 0);
+  set.draw();
+  EXPECT_TRUE(set.vbos.empty());
+}
+
+TEST(VBOSet, QuadsComeBeforeTrianglesOfTheSameTexture) {
+  VBOSet set;
+  set.addTriangle(5, TRI, TRI_UV);
+  set.addQuad(5, QUAD, QUAD_UV);
+  set.addQuad(5, QUAD, QUAD_UV);
+  set.addQuad(9, QUAD, QUAD_UV);
+  VBOBuildResult r = set.build();
+  EXPECT_EQ(r.nbVBO, 3);
+  EXPECT_EQ(r.nbVertices, 8 + 3 + 4);
+  EXPECT_EQ(set.getNbVertices(), 15);
+  std::vector<Upload> expected = {{5, true, 8}, {5, false, 3}, {9, true, 4}};
+  EXPECT_EQ(uploads(set), expected);
+  // The collected geometry stays after the build.
+  EXPECT_EQ(set.groups[5].verticesQuadVect.size(), 8u);
+}
+
+TEST(VBOSet, DrawnLastGroupsComeAfterAllOthers) {
+  struct Case {
+    bool lastOn3, lastOn7;
+    std::vector<uint32_t> order;
+  };
+  const Case cases[] = {{false, true, {3, 7}}, {false, false, {3, 7}}, {true, false, {7, 3}}, {true, true, {3, 7}}};
+  for (const Case& c : cases) {
+    VBOSet set;
+    set.addQuad(7, QUAD, QUAD_UV);
+    set.addQuad(3, QUAD, QUAD_UV);
+    set.getGroup(3).drawLast = c.lastOn3;
+    set.getGroup(7).drawLast = c.lastOn7;
+    set.build();
+    std::vector<uint32_t> order;
+    for (const auto& vbo : set.vbos) order.push_back(vbo->getTexture());
+    EXPECT_EQ(order, c.order) << c.lastOn3 << c.lastOn7;
+  }
+}
+
+TEST(VBOSet, EmptyGroupYieldsNoObject) {
+  VBOSet set;
+  set.getGroup(4).drawLast = true;
+  set.addTriangle(2, TRI, TRI_UV);
+  VBOBuildResult r = set.build();
+  EXPECT_EQ(r.nbVBO, 1);
+  EXPECT_EQ(r.nbVertices, 3);
+  EXPECT_EQ(set.vbos[0]->getTexture(), 2u);
+  EXPECT_FALSE(set.vbos[0]->getIsQuads());
+}
+
+TEST(VBOSetDeathTest, MismatchedListsStopTheBuild) {
+  VBOSet quads;
+  quads.addQuad(1, QUAD, QUAD_UV);
+  quads.groups[1].texCoordQuadVect.pop_back();
+  EXPECT_EXIT(quads.build(), ::testing::ExitedWithCode(1),
+              "Condition: verticesQuadVect.size\\(\\) == texCoordQuadVect.size\\(\\)");
+  VBOSet triangles;
+  triangles.addTriangle(1, TRI, TRI_UV);
+  triangles.groups[1].verticesTriVect.push_back(Float3());
+  EXPECT_EXIT(triangles.build(), ::testing::ExitedWithCode(1),
+              "Condition: verticesTriVect.size\\(\\) == texCoordTriVect.size\\(\\)");
+}
+
+TEST(VBOExtension, OnlyWholeBlankSeparatedNamesCount) {
+  const char* name = "GL_ARB_vertex_buffer_object";
+  struct Case {
+    const char* extensions;
+    bool supported;
+  };
+  const Case cases[] = {
+      {"GL_ARB_vertex_buffer_object", true},
+      {"GL_A GL_ARB_vertex_buffer_object GL_B", true},
+      {"GL_A GL_ARB_vertex_buffer_object", true},
+      {"GL_ARB_vertex_buffer_objectX", false},
+      {"GL_ARB_vertex_buffer_object_rgb32", false},
+      {"XGL_ARB_vertex_buffer_object", false},
+      {"GL_ARB_vertex_buffer_object_x GL_ARB_vertex_buffer_object", true},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isExtensionInList(c.extensions, name), c.supported) << c.extensions;
+  EXPECT_FALSE(isExtensionInList("GL_A B", "GL_A B"));
+}

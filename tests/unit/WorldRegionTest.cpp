@@ -1,0 +1,180 @@
+#include "CustomObject.h"
+#include "WorldFileReader.h"
+#include "WorldFileWriter.h"
+#include "WorldRegion.h"
+#include "WorldTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+CustomObject object(Float3 position, int id) {
+  CustomObject o;
+  o.position = position;
+  o.id = id;
+  return o;
+}
+
+// Script stand-in: objects of type 1 move 400 units along x when managed;
+// records what it sees.
+class RecordingHooks : public CustomObjectHooks {
+ public:
+  explicit RecordingHooks(HeadlessWorldDisplay* display_) : display(display_) { customObjectHooks = this; }
+  ~RecordingHooks() override { customObjectHooks = nullptr; }
+  void manage(CustomObject& o) override {
+    managed.push_back(o.id);
+    if (o.id == 1) o.position = o.position + Float3(400, 0, 0);
+  }
+  void draw(CustomObject& o) override {
+    drawn.push_back(o.id);
+    lightingWhileDrawing.push_back(display->lightingEnabled);
+  }
+  HeadlessWorldDisplay* display;
+  std::vector<int> managed, drawn;
+  std::vector<bool> lightingWhileDrawing;
+};
+
+}  // namespace
+
+TEST(WorldRegion, FirstDrawBuildsLaterDrawsReuse) {
+  HeadlessWorld h;
+  const int type = h.addType();
+  WorldRegion region;
+  region.addCubeZone(CubeZone(Float3(5, 5, 5), Float3(10, 10, 10), type));
+  region.addCubeZone(CubeZone(Float3(15, 5, 5), Float3(10, 10, 10), type));
+  VBOBuildResult first = region.draw(*h.display);
+  EXPECT_EQ(first.nbVBO, 6);           // one texture per face
+  EXPECT_EQ(first.nbVertices, 10 * 4);  // the shared faces are hidden
+  VBOBuildResult second = region.draw(*h.display);
+  EXPECT_EQ(second.nbVBO, 0);
+  EXPECT_EQ(second.nbVertices, 0);
+  region.addCubeZone(CubeZone(Float3(25, 5, 5), Float3(10, 10, 10), type));
+  EXPECT_EQ(region.vboSet, nullptr);
+  EXPECT_EQ(region.draw(*h.display).nbVertices, 14 * 4);
+}
+
+TEST(WorldRegion, ObjectsAreDrawnLitAfterTheZones) {
+  HeadlessWorld h;
+  RecordingHooks hooks(h.display);
+  WorldRegion region;
+  region.addCustomObject(object(Float3(1, 1, 1), 4));
+  region.addCustomObject(object(Float3(2, 2, 2), 5));
+  region.draw(*h.display);
+  EXPECT_EQ(hooks.drawn, (std::vector<int>{4, 5}));
+  EXPECT_EQ(hooks.lightingWhileDrawing, (std::vector<bool>{true, true}));
+  EXPECT_FALSE(h.display->lightingEnabled);
+}
+
+TEST(WorldRegion, ManagedObjectsThatMoveLeaveTheRegion) {
+  HeadlessWorld h;
+  RecordingHooks hooks(h.display);
+  const int type = h.addType();
+  WorldRegion region;
+  region.addCubeZone(CubeZone(Float3(5, 5, 5), Float3(10, 10, 10), type));
+  region.addCustomObject(object(Float3(1, 1, 1), 0));
+  region.addCustomObject(object(Float3(2, 2, 2), 1));
+  region.addCustomObject(object(Float3(3, 3, 3), 1));
+  region.addCustomObject(object(Float3(4, 4, 4), 2));
+  region.draw(*h.display);
+  ASSERT_NE(region.vboSet, nullptr);
+  std::vector<CustomObject> moved;
+  region.manage(moved);
+  EXPECT_TRUE(region.isNearCamera);
+  EXPECT_EQ(hooks.managed, (std::vector<int>{0, 1, 1, 2}));  // each once, in order
+  ASSERT_EQ(moved.size(), 2u);
+  EXPECT_EQ(moved[0].position, Float3(402, 2, 2));
+  EXPECT_EQ(moved[1].position, Float3(403, 3, 3));
+  ASSERT_EQ(region.customObjects.size(), 2u);
+  EXPECT_EQ(region.customObjects[1].id, 2);
+  EXPECT_EQ(region.vboSet, nullptr);
+  EXPECT_TRUE(cubeTypeManager->peekCubeType(type).usedThisFrame);
+}
+
+TEST(WorldRegion, RemoveNearestPrefersZonesAndTheLastOfEqualDistances) {
+  HeadlessWorld h;
+  const int type = h.addType();
+  WorldRegion region;
+  region.addCubeZone(CubeZone(Float3(100, 0, 0), Float3(10, 10, 10), type));
+  for (int i = 0; i < 10; ++i) region.addCustomObject(object(Float3(float(i), 0, 0), i));
+  ASSERT_TRUE(region.removeNearest(Float3(3, 0, 0)));
+  EXPECT_TRUE(region.cubeZones.empty());
+  EXPECT_EQ(region.customObjects.size(), 10u);
+  ASSERT_TRUE(region.removeNearest(Float3(3.2f, 0, 0)));
+  EXPECT_EQ(region.customObjects.size(), 9u);
+  EXPECT_EQ(region.customObjects[3].id, 4);
+
+  WorldRegion ties;
+  ties.addCubeZone(CubeZone(Float3(-10, 0, 0), Float3(10, 10, 10), type));
+  ties.addCubeZone(CubeZone(Float3(10, 0, 0), Float3(10, 10, 10), type));
+  ties.addCubeZone(CubeZone(Float3(0, 10, 0), Float3(10, 10, 10), type));
+  ties.addCubeZone(CubeZone(Float3(50, 0, 0), Float3(10, 10, 10), type));
+  ASSERT_TRUE(ties.removeNearest(Float3(0, 0, 0)));
+  ASSERT_EQ(ties.cubeZones.size(), 3u);
+  EXPECT_EQ(ties.cubeZones[0].center, Float3(-10, 0, 0));
+  EXPECT_EQ(ties.cubeZones[1].center, Float3(10, 0, 0));
+  EXPECT_EQ(ties.cubeZones[2].center, Float3(50, 0, 0));
+
+  WorldRegion empty;
+  EXPECT_FALSE(empty.removeNearest(Float3(0, 0, 0)));
+}
+
+TEST(WorldRegion, RemoveAtNeedsAnExactCentreOrPosition) {
+  HeadlessWorld h;
+  const int type = h.addType();
+  WorldRegion region;
+  region.addCubeZone(CubeZone(Float3(5, 5, 5), Float3(10, 10, 10), type));
+  region.addCustomObject(object(Float3(20, 5, 5), 3));
+  region.addCustomObject(object(Float3(5, 5, 5), 4));
+  EXPECT_FALSE(region.removeAt(Float3(20, 5, 5.001f)));
+  EXPECT_TRUE(region.removeAt(Float3(20, 5, 5)));
+  ASSERT_EQ(region.customObjects.size(), 1u);
+  EXPECT_TRUE(region.removeAt(Float3(5, 5, 5)));  // the zone first
+  EXPECT_TRUE(region.cubeZones.empty());
+  EXPECT_EQ(region.customObjects.size(), 1u);
+}
+
+TEST(WorldRegion, OnlySolidZonesAreSolid) {
+  HeadlessWorld h;
+  const int solid = h.addType(true);
+  const int soft = h.addType(false);
+  WorldRegion region;
+  region.addCustomObject(object(Float3(50, 50, 50), 0));
+  region.addCubeZone(CubeZone(Float3(5, 5, 5), Float3(10, 10, 10), soft));
+  region.addCubeZone(CubeZone(Float3(25, 5, 5), Float3(10, 10, 10), solid));
+  EXPECT_FALSE(region.containsPoint(Float3(50, 50, 50)));
+  EXPECT_FALSE(region.containsPoint(Float3(5, 5, 5)));
+  EXPECT_TRUE(region.containsPoint(Float3(25, 5, 5)));
+  Float3 hit;
+  ASSERT_TRUE(region.intersectSegment(Float3(-10, 5, 5), Float3(40, 5, 5), hit));
+  EXPECT_EQ(hit, Float3(20, 5, 5));
+}
+
+TEST(WorldRegion, SectionsSkipPositiveExtraLengths) {
+  HeadlessWorld h;
+  const int type = h.addType();
+  WorldFileWriter writer;
+  writer.writeInt32(1);
+  writer.writeInt32(8);
+  CubeZone(Float3(1, 2, 3), Float3(10, 10, 10), type).write(writer);
+  for (int i = 0; i < 8; ++i) writer.writeByte(0xEE);
+  writer.writeInt32(1);
+  writer.writeInt32(0);
+  writer.writeFloat(7);
+  writer.writeFloat(8);
+  writer.writeFloat(9);
+  writer.writeInt32(6);
+  WorldFileReader reader(writer.bytes().data(), writer.bytes().size());
+  WorldRegion region;
+  region.read(reader, false);
+  region.read(reader, true);
+  EXPECT_EQ(reader.remaining(), 0);
+  ASSERT_EQ(region.cubeZones.size(), 1u);
+  EXPECT_EQ(region.cubeZones[0].center, Float3(1, 2, 3));
+  ASSERT_EQ(region.customObjects.size(), 1u);
+  EXPECT_EQ(region.customObjects[0].position, Float3(7, 8, 9));
+  EXPECT_EQ(region.customObjects[0].id, 6);
+  EXPECT_EQ(region.customObjects[0].localVariable1, 0.f);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// Shared set-up of the cube world tests: an indexed world without a window
+// (fake face textures, a display that draws nothing), standard output
+// capture and scratch folders.
+
+#include "CubeTypeManager.h"
+#include "CubeZone.h"
+#include "FakeCubeTextureSource.h"
+#include "HeadlessWorldDisplay.h"
+#include "IndexedWorld.h"
+#include "WorldIndexator.h"
+#include "WorldRegion.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+class HeadlessWorld {
+ public:
+  HeadlessWorld() {
+    setCubeTextureSource(&textures);
+    auto ownedDisplay = std::make_unique<HeadlessWorldDisplay>();
+    display = ownedDisplay.get();
+    world = std::make_unique<IndexedWorld>(nullptr, nullptr, std::move(ownedDisplay), false);
+  }
+  ~HeadlessWorld() {
+    world.reset();
+    setCubeTextureSource(nullptr);
+  }
+  HeadlessWorld(const HeadlessWorld&) = delete;
+  HeadlessWorld& operator=(const HeadlessWorld&) = delete;
+
+  // A type named after its index ("t0_top.png", ...), options as given.
+  int addType(bool collidable = true, bool textureRepeat = true, bool textureFullScale = true,
+              bool textureFixedOffset = true) {
+    const std::string prefix = "t" + std::to_string(cubeTypeManager->getNbCubeType()) + "_";
+    CubeFaceNames names = {prefix + "top.png",  prefix + "bottom.png", prefix + "front.png",
+                           prefix + "back.png", prefix + "left.png",   prefix + "right.png"};
+    return world->addCubeType(names, textureRepeat, textureFullScale, textureFixedOffset, collidable);
+  }
+
+  WorldIndexator& indexator() { return world->getWorldIndexator(); }
+
+  FakeCubeTextureSource textures;
+  HeadlessWorldDisplay* display = nullptr;
+  std::unique_ptr<IndexedWorld> world;
+};
+
+// Collects what is written to standard output while it lives.
+class CoutCapture {
+ public:
+  CoutCapture() : previous(std::cout.rdbuf(captured.rdbuf())) {}
+  ~CoutCapture() { std::cout.rdbuf(previous); }
+  std::string text() const { return captured.str(); }
+  void clear() { captured.str(""); }
+
+ private:
+  std::ostringstream captured;
+  std::streambuf* previous;
+};
+
+// A new empty folder under the system's temporary folder.
+inline std::string makeScratchFolder() {
+  char pattern[] = "/tmp/cubeworld_test_XXXXXX";
+  const char* made = mkdtemp(pattern);
+  if (made == nullptr) std::abort();
+  return made;
+}
+
+inline void removeScratchFolder(const std::string& folder) {
+  std::string command = "rm -rf '" + folder + "'";
+  if (std::system(command.c_str()) != 0) std::cerr << "could not remove " << folder << "\n";
+}

@@ -1,0 +1,42 @@
+// Builds world files from code with the engine's own classes, without a
+// window: face pictures are not loaded (only their names are stored).
+//
+//   make_world NAME OUTPUT     NAME: empty, flat, hills, records, bench
+
+#include "FakeCubeTextureSource.h"
+#include "HeadlessWorldDisplay.h"
+#include "IndexedWorld.h"
+#include "world_recipes.h"
+
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+
+int main(int argc, char** argv) {
+  const std::map<std::string, std::function<void(IndexedWorld&)>> recipes = {
+      {"empty", [](IndexedWorld&) {}},
+      {"flat", worldRecipes::flat},
+      {"hills", [](IndexedWorld& w) { worldRecipes::hills(w); }},
+      {"records", worldRecipes::records},
+      {"bench", [](IndexedWorld& w) { worldRecipes::benchmark(w); }},
+  };
+  if (argc != 3 || recipes.count(argv[1]) == 0) {
+    std::cerr << "usage: make_world NAME OUTPUT\n  NAME:";
+    for (const auto& recipe : recipes) std::cerr << " " << recipe.first;
+    std::cerr << "\n";
+    return 2;
+  }
+  FakeCubeTextureSource textures;
+  setCubeTextureSource(&textures);
+  bool saved = false;
+  {
+    IndexedWorld world(nullptr, nullptr, std::make_unique<HeadlessWorldDisplay>(), false);
+    recipes.at(argv[1])(world);
+    saved = world.saveWorldAs(argv[2]);
+  }
+  setCubeTextureSource(nullptr);
+  return saved ? 0 : 1;
+}
