@@ -481,6 +481,26 @@ void glmReadData(ObjModelData& model, const std::vector<std::string_view>& lines
   CHECK(state.numvertices == model.numvertices && state.numtriangles == model.numtriangles);
 }
 
+// One corner of a triangle that names a vertex. Keeping the corner lets a
+// triangle naming a vertex twice get a normal for both corners.
+struct VertexUse {
+  uint32_t triangle;
+  int corner;
+};
+
+// Each vertex's uses in triangle order: the back is the list head of the
+// normal computation (the last triangle using the vertex).
+std::vector<std::vector<VertexUse>> vertexUses(const ObjModelData& model) {
+  std::vector<std::vector<VertexUse>> uses(size_t{model.numvertices} + 1);
+  for (uint32_t t = 0; t < model.numtriangles; ++t)
+    for (int corner = 0; corner < 3; ++corner) {
+      const uint32_t vertex = model.triangles[t].vindices[corner];
+      CHECK(vertex >= 1 && vertex <= model.numvertices);
+      uses[vertex].push_back({t, corner});
+    }
+  return uses;
+}
+
 // ---------------------------------------------------------------- segment -
 
 // Projection axes in which the triangle keeps an area (by the corner
@@ -629,21 +649,7 @@ void glmVertexNormals(ObjModelData& model, double angle) {
   // negative, which would merge perpendicular faces.
   const double cosAngle = std::cos(angle * PI / 180.0);
 
-  // Each vertex's uses in triangle order; the list head (the last triangle
-  // using the vertex) is the back. A use remembers its corner, so a
-  // triangle naming a vertex twice gets a normal for both corners.
-  struct Use {
-    uint32_t triangle;
-    int corner;
-  };
-  std::vector<std::vector<Use>> uses(size_t{model.numvertices} + 1);
-  for (uint32_t t = 0; t < model.numtriangles; ++t)
-    for (int corner = 0; corner < 3; ++corner) {
-      const uint32_t vertex = model.triangles[t].vindices[corner];
-      CHECK(vertex >= 1 && vertex <= model.numvertices);
-      uses[vertex].push_back({t, corner});
-    }
-
+  const std::vector<std::vector<VertexUse>> uses = vertexUses(model);
   model.normals.assign(3 * (3 * size_t{model.numtriangles} + 1), 0.0f);
   uint32_t numnormals = 0;
   auto append = [&model, &numnormals](const float* normal) {
@@ -655,7 +661,7 @@ void glmVertexNormals(ObjModelData& model, double angle) {
 
   std::vector<char> averaged;
   for (uint32_t vertex = 1; vertex <= model.numvertices; ++vertex) {
-    const std::vector<Use>& list = uses[vertex];
+    const std::vector<VertexUse>& list = uses[vertex];
     if (list.empty()) {
       std::cerr << "glmVertexNormals(): vertex w/o a triangle" << std::endl;
       continue;

@@ -3,13 +3,16 @@
 #include "CubeZone.h"
 #include "DeviceManager.h"
 #include "Fatal.h"
+#include "Editor3D.h"
 #include "Font.h"
 #include "GameMenus.h"
+#include "GameSave.h"
 #include "IndexedWorld.h"
 #include "KeyboardManager.h"
 #include "Player.h"
 #include "Scene2D.h"
 #include "ScriptHost.h"
+#include "ScriptObjects.h"
 #include "Sprite.h"
 #include "SoundManager.h"
 #include "SpriteManager.h"
@@ -62,6 +65,7 @@ GameApp::GameApp(const std::string& programPath, bool fullscreen) {
   spriteMainMenu->setPosition(0, 0);
   spriteOptionsMenu->setPosition(0, 0);
   world = std::make_unique<World>(font.get(), soundManager.get());
+  customObjectHooks = &scriptObjects();
   reloadScript();
   std::cout << "================ Initialized, first draw ..." << std::endl;
 }
@@ -71,13 +75,14 @@ GameApp::~GameApp() {
   SpriteManager::releaseSprite(spriteMainMenu);
   SpriteManager::releaseSprite(spriteOptionsMenu);
   SpriteManager::releaseSprite(spriteMouse);
+  customObjectHooks = nullptr;
   world.reset();
   soundManager.reset();
   font.reset();
   DeviceManager::destroy();
 }
 
-bool GameApp::isCubeTypeDialogOpen() const { return false; }
+bool GameApp::isCubeTypeDialogOpen() const { return world != nullptr && world->getEditor().dialogStep > 0; }
 
 bool GameApp::isEditorMode() const { return world != nullptr && world->editorMode; }
 
@@ -93,6 +98,8 @@ void GameApp::reloadScript() {
 void GameApp::uninitScript() {
   if (scriptState == nullptr) return;
   callGameCallback(scriptState->get(), "lua_onUninitGame");
+  scriptObjects().beginPass();
+  scriptObjects().endPass();
   ScriptHost& host = scriptHost();
   host.globalVars.clear();
   host.objectScript = nullptr;
@@ -118,6 +125,8 @@ void GameApp::runFrame() {
   ScriptHost& host = scriptHost();
   host.world = world.get();
   world->update(scriptState->get());
+  loadGameFile(takeGameToLoad());
+  saveGameFile(takeGameToSave());
 
   world->waterEnabled = host.scriptWaterEnabled;
   world->fogColor = host.scriptFogColor;
@@ -159,7 +168,7 @@ void GameApp::handleMouse(const MouseEvent& event) {
     return;
   }
   getNbObjectTypes();
-  world->getPlayer().handleMouse(event);
+  if (!world->getEditor().handlePickMouse(event)) world->getPlayer().handleMouse(event);
 }
 
 void GameApp::handleMainMenuClick(int x, int y) {

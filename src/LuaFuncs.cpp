@@ -1,7 +1,11 @@
 #include "LuaFuncs.h"
 
 #include "Clock.h"
+#include "CustomObject.h"
 #include "DeviceManager.h"
+#include "Editor3D.h"
+#include "IndexedWorld.h"
+#include "ZoneCreation.h"
 #include "Fatal.h"
 #include "Font.h"
 #include "KeyboardManager.h"
@@ -12,6 +16,8 @@
 #include "ScriptHandles.h"
 #include "ScriptHost.h"
 #include "ScriptNumbers.h"
+#include "Player.h"
+#include "PlayerMovement.h"
 #include "Sprite.h"
 #include "SpriteManager.h"
 #include "Support.h"
@@ -357,10 +363,220 @@ int quitGame(lua_State* lua) {
   return 0;
 }
 
+int startCubeCreation(lua_State* lua) {
+  checkArgumentCount(lua, 3);
+  const Float3 point(argFloat(lua, 1), argFloat(lua, 2), argFloat(lua, 3));
+  if (!world().editorMode) world().getEditor().startPick(point);
+  return 0;
+}
+
+int manageCubeCreation(lua_State* lua) {
+  checkArgumentCount(lua, 0);
+  Int3 start;
+  Int3 current;
+  bool confirmed = false;
+  if (!world().editorMode) confirmed = world().getEditor().pollCubeCreation(start, current);
+  lua_pushinteger(lua, confirmed ? 1 : 0);
+  for (int i = 0; i < 3; ++i) lua_pushinteger(lua, start[i]);
+  for (int i = 0; i < 3; ++i) lua_pushinteger(lua, current[i]);
+  return 7;
+}
+
+int createCube(lua_State* lua) {
+  checkArgumentCount(lua, 7);
+  const Int3 a(argNearest(lua, 1), argNearest(lua, 2), argNearest(lua, 3));
+  const Int3 b(argNearest(lua, 4), argNearest(lua, 5), argNearest(lua, 6));
+  const int32_t type = argNearest(lua, 7);
+  if (world().editorMode || a.x() == b.x() || a.y() == b.y() || a.z() == b.z()) return 0;
+  createZones(world().getIndexedWorld(), a, b, type);
+  return 0;
+}
+
 int isCollidingPoint(lua_State* lua) {
   checkArgumentCount(lua, 3);
   const Float3 point(argFloat(lua, 1), argFloat(lua, 2), argFloat(lua, 3));
   lua_pushnumber(lua, world().collidesWithPoint(point) ? 1 : 0);
+  return 1;
+}
+
+int loadGame(lua_State* lua) {
+  checkArgumentCount(lua, 1);
+  scriptHost().gameToLoad = argText(lua, 1);
+  return 0;
+}
+
+int saveGame(lua_State* lua) {
+  checkArgumentCount(lua, 1);
+  scriptHost().gameToSave = argText(lua, 1);
+  return 0;
+}
+
+// ---- global variables ---------------------------------------------------------
+
+// A name is a string or a number (named by its decimal text).
+std::string argVariableName(lua_State* lua) {
+  CHECK(lua_isstring(lua, 1));
+  return argText(lua, 1);
+}
+
+int argVariableValue(lua_State* lua) {
+  CHECK(lua_isnumber(lua, 2));
+  return argTruncated(lua, 2);
+}
+
+int setGlobalVar(lua_State* lua) {
+  checkArgumentCount(lua, 2);
+  const std::string name = argVariableName(lua);
+  scriptHost().globalVars[name] = argVariableValue(lua);
+  return 0;
+}
+
+int getGlobalVar(lua_State* lua) {
+  checkArgumentCount(lua, 1);
+  const std::string name = argVariableName(lua);
+  const auto& vars = scriptHost().globalVars;
+  const auto found = vars.find(name);
+  lua_pushinteger(lua, found == vars.end() ? 0 : found->second);
+  return 1;
+}
+
+int addToGlobalVar(lua_State* lua) {
+  checkArgumentCount(lua, 2);
+  const std::string name = argVariableName(lua);
+  const int32_t delta = argVariableValue(lua);
+  auto& vars = scriptHost().globalVars;
+  const auto found = vars.find(name);
+  // Wraps around in 32 bits, as the stored integers do.
+  const int32_t value = found == vars.end()
+                            ? delta
+                            : static_cast<int32_t>(static_cast<uint32_t>(found->second) + static_cast<uint32_t>(delta));
+  vars[name] = value;
+  lua_pushinteger(lua, value);
+  return 1;
+}
+
+// ---- player and camera ---------------------------------------------------------
+
+Player& player() { return world().getPlayer(); }
+Camera& camera() { return scene3D().camera; }
+
+void pushFloat3(lua_State* lua, Float3 v) {
+  lua_pushnumber(lua, v.x());
+  lua_pushnumber(lua, v.y());
+  lua_pushnumber(lua, v.z());
+}
+
+int setPlayerPosition(lua_State* lua) {
+  checkArgumentCount(lua, 3);
+  player().setPosition(Float3(argFloat(lua, 1), argFloat(lua, 2), argFloat(lua, 3)));
+  return 0;
+}
+
+int getPlayerPosition(lua_State* lua) {
+  CHECK(lua_gettop(lua) == 0);
+  pushFloat3(lua, player().getPosition());
+  return 3;
+}
+
+int setPlayerSpeed(lua_State* lua) {
+  checkArgumentCount(lua, 3);
+  const float scale = 0.01f;
+  player().speed = Float3(argFloat(lua, 1) * scale, argFloat(lua, 2) * scale, argFloat(lua, 3) * scale);
+  return 0;
+}
+
+int getPlayerSpeed(lua_State* lua) {
+  CHECK(lua_gettop(lua) == 0);
+  const Float3 speed = player().speed;
+  pushFloat3(lua, Float3(speed.x() * 100.f, speed.y() * 100.f, speed.z() * 100.f));
+  return 3;
+}
+
+int setMovementType(lua_State* lua, int32_t type) {
+  checkArgumentCount(lua, 0);
+  player().mvtType = type;
+  player().speed = Float3(0.f, 0.f, 0.f);
+  return 0;
+}
+
+int setPlayerMovementWalk(lua_State* lua) { return setMovementType(lua, MVT_TYPE_WALK); }
+int setPlayerMovementCar(lua_State* lua) { return setMovementType(lua, MVT_TYPE_CAR); }
+int setPlayerMovementFly(lua_State* lua) { return setMovementType(lua, MVT_TYPE_FLY); }
+int setPlayerMovementNone(lua_State* lua) { return setMovementType(lua, MVT_TYPE_NONE); }
+
+int getPlayerMovementType(lua_State* lua) {
+  CHECK(lua_gettop(lua) == 0);
+  lua_pushinteger(lua, player().mvtType);
+  return 1;
+}
+
+int setCameraAngleAndDistance(lua_State* lua) {
+  checkArgumentCount(lua, 3);
+  camera().setAngleX(argFloat(lua, 1));
+  camera().setAngleY(argFloat(lua, 2));
+  player().cameraDistance = argFloat(lua, 3);
+  return 0;
+}
+
+int getCameraAngleAndDistance(lua_State* lua) {
+  CHECK(lua_gettop(lua) == 0);
+  pushFloat3(lua, Float3(camera().angleX, camera().angleY, player().cameraDistance));
+  return 3;
+}
+
+// ---- the current script object ----------------------------------------------
+
+CustomObject& requireCurrentObject() {
+  CustomObject* current = currentObject();
+  CHECK_AS(current != nullptr, "currentObject != NULL");
+  return *current;
+}
+
+int getDistanceToPlayer(lua_State* lua) {
+  checkArgumentCount(lua, 0);
+  lua_pushnumber(lua, scriptHost().distanceToPlayer);
+  return 1;
+}
+
+int getCurrentObjectPosition(lua_State* lua) {
+  CHECK(lua_gettop(lua) == 0);
+  pushFloat3(lua, requireCurrentObject().position);
+  return 3;
+}
+
+int setCurrentObjectPosition(lua_State* lua) {
+  checkArgumentCount(lua, 3);
+  const Float3 position(argFloat(lua, 1), argFloat(lua, 2), argFloat(lua, 3));
+  if (CustomObject* current = currentObject()) current->position = position;
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixf(scene3D().viewMatrix);
+  glTranslatef(position.x(), position.y(), position.z());
+  return 0;
+}
+
+int setObjectLocalVariable1(lua_State* lua) {
+  checkArgumentCount(lua, 1);
+  const float value = argFloat(lua, 1);
+  requireCurrentObject().localVariable1 = value;
+  return 0;
+}
+
+int setObjectLocalVariable2(lua_State* lua) {
+  checkArgumentCount(lua, 1);
+  const float value = argFloat(lua, 1);
+  requireCurrentObject().localVariable2 = value;
+  return 0;
+}
+
+int getObjectLocalVariable1(lua_State* lua) {
+  CHECK(lua_gettop(lua) == 0);
+  lua_pushnumber(lua, requireCurrentObject().localVariable1);
+  return 1;
+}
+
+int getObjectLocalVariable2(lua_State* lua) {
+  CHECK(lua_gettop(lua) == 0);
+  lua_pushnumber(lua, requireCurrentObject().localVariable2);
   return 1;
 }
 
@@ -376,32 +592,6 @@ NOT_AVAILABLE(unload3DModel)
 NOT_AVAILABLE(setModelAnimationSpeed)
 NOT_AVAILABLE(stopModelAnimation)
 NOT_AVAILABLE(startModelAnimation)
-NOT_AVAILABLE(getDistanceToPlayer)
-NOT_AVAILABLE(setGlobalVar)
-NOT_AVAILABLE(getGlobalVar)
-NOT_AVAILABLE(addToGlobalVar)
-NOT_AVAILABLE(loadGame)
-NOT_AVAILABLE(saveGame)
-NOT_AVAILABLE(setPlayerPosition)
-NOT_AVAILABLE(getPlayerPosition)
-NOT_AVAILABLE(setPlayerSpeed)
-NOT_AVAILABLE(getPlayerSpeed)
-NOT_AVAILABLE(setCameraAngleAndDistance)
-NOT_AVAILABLE(getCameraAngleAndDistance)
-NOT_AVAILABLE(getCurrentObjectPosition)
-NOT_AVAILABLE(setCurrentObjectPosition)
-NOT_AVAILABLE(setPlayerMovementWalk)
-NOT_AVAILABLE(setPlayerMovementCar)
-NOT_AVAILABLE(setPlayerMovementFly)
-NOT_AVAILABLE(setPlayerMovementNone)
-NOT_AVAILABLE(getPlayerMovementType)
-NOT_AVAILABLE(setObjectLocalVariable1)
-NOT_AVAILABLE(setObjectLocalVariable2)
-NOT_AVAILABLE(getObjectLocalVariable1)
-NOT_AVAILABLE(getObjectLocalVariable2)
-NOT_AVAILABLE(startCubeCreation)
-NOT_AVAILABLE(manageCubeCreation)
-NOT_AVAILABLE(createCube)
 
 #undef NOT_AVAILABLE
 

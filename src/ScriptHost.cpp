@@ -2,7 +2,11 @@
 
 #include "Fatal.h"
 #include "LuaFuncs.h"
+#include "CustomObject.h"
+#include "Player.h"
 #include "ScriptNumbers.h"
+#include "World.h"
+#include "WorldIndexator.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -10,6 +14,7 @@ extern "C" {
 }
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -88,6 +93,32 @@ int getNbObjects(lua_State* lua) {
   int count = scriptNumberNearest(lua_tonumber(lua, -1));
   lua_pop(lua, 1);
   return count;
+}
+
+void setCurrentObject(CustomObject& object) {
+  ScriptHost& host = scriptHost();
+  host.currentObjectSerial = object.serial;
+  host.currentObjectCache = &object;
+  host.currentObjectGeneration = customObjectListGeneration;
+  Float3 player = host.world != nullptr ? host.world->getPlayer().getPosition() : Float3();
+  float dx = object.position.x() - player.x();
+  float dy = object.position.y() - player.y();
+  float dz = object.position.z() - player.z();
+  float sum = dx * dx + dy * dy;
+  sum = sum + dz * dz;
+  host.distanceToPlayer = std::sqrt(sum);
+}
+
+CustomObject* currentObject() {
+  ScriptHost& host = scriptHost();
+  if (host.currentObjectSerial == 0) return nullptr;
+  if (host.currentObjectGeneration != customObjectListGeneration) {
+    host.currentObjectCache =
+        worldIndexator != nullptr ? worldIndexator->findCustomObject(host.currentObjectSerial) : nullptr;
+    host.currentObjectGeneration = customObjectListGeneration;
+    if (host.currentObjectCache == nullptr) host.currentObjectSerial = 0;
+  }
+  return host.currentObjectCache;
 }
 
 std::string takeGameToLoad() {

@@ -24,7 +24,11 @@ struct ScriptHost {
   bool scriptWaterEnabled = true;
   Color4 scriptFogColor = COLOR_WHITE;
   bool fullscreenPictureDrawn = false;
-  CustomObject* currentObject = nullptr;
+  // The current object by identity; currentObject() finds it again after
+  // the region lists change, so it never dangles.
+  uint64_t currentObjectSerial = 0;
+  CustomObject* currentObjectCache = nullptr;
+  uint64_t currentObjectGeneration = 0;
   float distanceToPlayer = 0.f;
   World* world = nullptr;
   SoundManager* soundManager = nullptr;
@@ -56,6 +60,11 @@ void callGameCallback(lua_State* lua, const char* name);
 // Number of script object types the script declares.
 int getNbObjects(lua_State* lua);
 [[noreturn]] void reportScriptError(lua_State* lua, const char* functionName, bool inFile);
+
+// Makes the object current and measures its distance to the player.
+void setCurrentObject(CustomObject& object);
+// The current object, or null when there is none or it no longer exists.
+CustomObject* currentObject();
 
 std::string takeGameToLoad();
 std::string takeGameToSave();

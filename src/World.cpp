@@ -2,11 +2,13 @@
 
 #include "CubeTypeManager.h"
 #include "DeviceManager.h"
+#include "Editor3D.h"
 #include "IndexedWorld.h"
 #include "Player.h"
 #include "Scene2D.h"
 #include "Scene3D.h"
 #include "ScriptHost.h"
+#include "ScriptObjects.h"
 #include "SkyBox.h"
 #include "Sprite.h"
 #include "SpriteManager.h"
@@ -40,7 +42,8 @@ void setLighting(bool enabled) {
 World::World(Font* font, SoundManager* soundManager)
     : indexedWorld(std::make_unique<IndexedWorld>(font, soundManager)),
       water(std::make_unique<Water>(WATER_TILE_SIZE)),
-      font(font) {
+      font(font),
+      editor(std::make_unique<Editor3D>()) {
   showLoadingPicture();
   Scene3D& scene = *deviceManager->scene3D;
   scene.fieldOfView = 90.f;
@@ -56,6 +59,7 @@ World::World(Font* font, SoundManager* soundManager)
 World::~World() {
   player.reset();
   skyBox.reset();
+  editor.reset();
   water.reset();
   indexedWorld.reset();
 }
@@ -98,9 +102,11 @@ void World::update(lua_State* script) {
   scriptHost().objectScript = script;
   CubeTypeManager& cubeTypes = indexedWorld->getCubeTypeManager();
   cubeTypes.clearUsedFlags();
+  scriptObjects().beginPass();
   indexedWorld->getWorldIndexator().manage();
   cubeTypes.freeUnusedTextures();
-  if (!editorMode && !fullscreenPictureShown) player->update(*this);
+  scriptObjects().endPass();
+  if (!editorMode && !fullscreenPictureShown && !editor->isPicking) player->update(*this);
 }
 
 void World::placeCamera() {
@@ -126,6 +132,7 @@ void World::draw() {
   indexator.visibleDistance = viewDistance;
   worldEditorModeForObjects = editorMode;
   indexator.draw(editorMode);
+  if (!editorMode) editor->drawPick();
 
   if (waterEnabled) water->draw(0.f, viewDistance * 2.f);
   glDisable(GL_FOG);
@@ -141,7 +148,7 @@ void World::draw2D(int nbObjectTypes) {
 
 void World::handleKey(unsigned char key, int nbObjectTypes) {
   (void)nbObjectTypes;
-  player->handleKey(key);
+  if (!editor->handlePickKey(key)) player->handleKey(key);
 }
 
 void World::setReverseMouseY(bool reverse) {

@@ -8,6 +8,7 @@
 
 struct lua_State;
 class Font;
+class Editor3D;
 class IndexedWorld;
 class Player;
 class SkyBox;
@@ -32,6 +33,7 @@ class World : public Object3D {
   void handleKey(unsigned char key, int nbObjectTypes);
   void setReverseMouseY(bool reverse);
   Player& getPlayer() { return *player; }
+  Editor3D& getEditor() { return *editor; }
 
   IndexedWorld& getIndexedWorld() { return *indexedWorld; }
   Water& getWater() { return *water; }
@@ -50,6 +52,7 @@ class World : public Object3D {
   // Made right after the indexed world and freed right before it.
   std::unique_ptr<Water> water;
   Font* font;
+  std::unique_ptr<Editor3D> editor;
   std::unique_ptr<Player> player;
   std::unique_ptr<SkyBox> skyBox;
 };

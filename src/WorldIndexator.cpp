@@ -411,3 +411,10 @@ void WorldIndexator::loadRegions(WorldFileReader& reader) {
         progress.regionDone(n++);
       }
 }
+
+CustomObject* WorldIndexator::findCustomObject(uint64_t serial) {
+  for (const std::unique_ptr<WorldRegion>& region : tableRegions)
+    for (CustomObject& object : region->customObjects)
+      if (object.serial == serial) return &object;
+  return nullptr;
+}

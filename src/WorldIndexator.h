@@ -65,6 +65,8 @@ class WorldIndexator {
   void draw(bool editorMode);
 
   bool containsPoint(Float3 point) const;
+  // The object with this serial in any region, or null.
+  CustomObject* findCustomObject(uint64_t serial);
   bool intersectSegment(Float3 start, Float3 end, Float3& hit) const;
 
   void saveRegions(WorldFileWriter& writer) const;

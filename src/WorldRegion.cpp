@@ -43,8 +43,13 @@ size_t nearestIndex(const std::vector<Item>& items, Float3 point, Position posit
 
 }  // namespace
 
+WorldRegion::~WorldRegion() {
+  if (!customObjects.empty()) noteCustomObjectListsChanged();
+}
+
 void WorldRegion::read(WorldFileReader& reader, bool objects) {
   dropGeometry();
+  if (objects) noteCustomObjectListsChanged();
   const int64_t recordSize = objects ? CustomObject::RECORD_SIZE : CubeZone::MIN_RECORD_SIZE;
   const int32_t count = reader.readInt32();
   const int32_t extraLength = reader.readInt32();
@@ -129,6 +134,7 @@ void WorldRegion::manage(std::vector<CustomObject>& movedObjects) {
     }
     movedObjects.push_back(customObjects[i]);
     dropGeometry();
+    noteCustomObjectListsChanged();
     customObjects.erase(customObjects.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
@@ -139,12 +145,14 @@ void WorldRegion::addCubeZone(const CubeZone& zone) {
 }
 
 void WorldRegion::addCustomObject(const CustomObject& object) {
+  noteCustomObjectListsChanged();
   customObjects.push_back(object);
   dropGeometry();
 }
 
 void WorldRegion::clear() {
   cubeZones.clear();
+  if (!customObjects.empty()) noteCustomObjectListsChanged();
   customObjects.clear();
   dropGeometry();
 }
@@ -159,6 +167,7 @@ bool WorldRegion::removeAt(Float3 point) {
   }
   for (size_t i = 0; i < customObjects.size(); ++i) {
     if (customObjects[i].position == point) {
+      noteCustomObjectListsChanged();
       customObjects.erase(customObjects.begin() + static_cast<std::ptrdiff_t>(i));
       return true;
     }
@@ -175,6 +184,7 @@ bool WorldRegion::removeNearest(Float3 point) {
   }
   if (!customObjects.empty()) {
     size_t i = nearestIndex(customObjects, point, [](const CustomObject& o) { return o.position; });
+    noteCustomObjectListsChanged();
     customObjects.erase(customObjects.begin() + static_cast<std::ptrdiff_t>(i));
     return true;
   }

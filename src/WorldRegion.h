@@ -16,6 +16,10 @@ class WorldFileWriter;
 // filed in it and, between changes, the vertex buffers built from its zones.
 class WorldRegion {
  public:
+  WorldRegion() = default;
+  ~WorldRegion();
+  WorldRegion(const WorldRegion&) = delete;
+  WorldRegion& operator=(const WorldRegion&) = delete;
   // Regions with at least this many zones build through the hidden-face
   // grid; smaller ones use the literal test (the same quads either way).
   static constexpr size_t GRID_THRESHOLD = 16;

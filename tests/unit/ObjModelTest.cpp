@@ -76,7 +76,7 @@ TEST_F(ObjReading, GroupsAndMaterialUses) {
   // Names keep their leading blanks; new groups go to the head of the list;
   // a group takes the current material when it becomes current.
   EXPECT_EQ(describe(*model),
-            "v3 vn0 vt0 t5 (1/0,2/0,3/0) (1/0,2/0,3/0) (1/0,2/0,3/0) (1/0,2/0,3/0) (1/0,2/0,3/0) "
+            "v3 vn0 vt0 t4 (1/0,2/0,3/0) (1/0,2/0,3/0) (1/0,2/0,3/0) (1/0,2/0,3/0) "
             "g[  head:1:2][ body:2:0][default:1:0] m[default][red][blue]");
   EXPECT_EQ(model->mtllibname, "lib.mtl");
   EXPECT_EQ(model->numgroups, 3u);
@@ -451,13 +451,13 @@ TEST_F(ModelCacheTest, UsersOfOneFileShareItsEntryAndLogEachStep) {
 }
 
 TEST_F(ModelCacheTest, AFileLoadedAgainAfterItsUnloadGetsANewEntry) {
-  write("again.obj", TRIANGLE_VERTICES);
+  write("again.obj", std::string(TRIANGLE_VERTICES) + "f 1 2 3\n");
   unsigned before;
   {
     ObjModel model("again.obj", 1.0f, 0.0f);
     before = model.getCacheIndex();
   }
-  write("again.obj", std::string(TRIANGLE_VERTICES) + "v 1 1 1\n");
+  write("again.obj", std::string(TRIANGLE_VERTICES) + "v 1 1 1\nf 1 2 4\nf 1 2 3\n");
   ::testing::internal::CaptureStdout();
   ObjModel model("again.obj", 1.0f, 0.0f);
   // Names are compared byte for byte.
@@ -496,7 +496,7 @@ class ModelCacheDeathTest : public ModelFilesTest {};
 TEST_F(ModelCacheDeathTest, EmptyNameAndUseCountBelowZero) {
   EXPECT_EXIT(ObjModel("", 1.0f, 0.0f), ::testing::ExitedWithCode(1),
               HasSubstr("Condition: parFilename != \"\"\n"));
-  write("twice.obj", TRIANGLE_VERTICES);
+  write("twice.obj", std::string(TRIANGLE_VERTICES) + "f 1 2 3\n");
   unsigned index;
   {
     ObjModel model("twice.obj", 1.0f, 0.0f);

@@ -1,0 +1,79 @@
+"""A world file and a game script on screen: regions, sky, fog, water."""
+
+import os
+
+from harness import Game, check
+from worlds import two_region_world
+
+# Everything the engine reads at start, except the world and the script.
+DATA_FILES = ["default_font.png", "menus", "whiteTexture.png", "loading.png", "skybox", "water.png",
+              "black_semi_transparent.png", "cube_textures", "cube_shadowed_textures", "obj_player", "sound"]
+
+DRAWING_SCRIPT = """
+frames = 0
+function lua_onInitGame() setFogColor(160, 190, 230) end
+function lua_onUninitGame() end
+function lua_getNbObjects() return 0 end
+function lua_loop()
+  frames = frames + 1
+  clearBackground()
+  draw3DWorld()
+  draw2DWorld()
+  %s
+end
+"""
+
+
+def keep_screenshot(image, name):
+    """Screenshots a person may want to look at go with the case's artifacts."""
+    folder = os.environ.get("CUBEWORLD_ARTIFACTS")
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        image.save(os.path.join(folder, name))
+
+
+def world_game(extra_loop="", world=None):
+    return Game(files=DATA_FILES,
+                write={"world.dat": world or two_region_world(), "world.lua": DRAWING_SCRIPT % extra_loop})
+
+
+def test_first_draw_loads_the_regions_of_the_world():
+    with world_game() as game:
+        game.wait_ready()
+        game.wait_for_line("Loaded 2 regions (4 VBO, 48 vertices)")
+        image = game.screenshot()
+        # The sky box at the top of the picture is blue; the grass slab below the
+        # player differs from it.
+        r, g, b = image.pixel(400, 20)
+        check(b > r + 30, "no blue sky at the top: %s" % ((r, g, b),))
+        keep_screenshot(image, "two-region-world.png")
+        low = image.pixel(400, 560)
+        check(low != (r, g, b), "the lower half shows only sky")
+        game.key("Escape")
+        game.key("q")
+        game.expect_exit(0)
+
+
+def test_moving_away_frees_the_region_buffers():
+    # After 20 frames the player is carried far away: both regions lose their
+    # buffers in the next management pass.
+    script = "if frames == 20 then setPlayerMovementNone() setPlayerPosition(9000, 0, 9000) end"
+    with world_game(script) as game:
+        game.wait_ready()
+        game.wait_for_line("Loaded 2 regions (4 VBO, 48 vertices)")
+        game.wait_for_line("Removed 2 regions")
+        game.key("Escape")
+        game.key("q")
+        game.expect_exit(0)
+
+
+def test_fullscreen_picture_hides_the_world_from_the_next_frame():
+    script = 'if frames == 10 then shown = load2DSprite("loading.png") end\n' \
+             '  if shown then drawSpriteFullscreen(shown) end\n' \
+             '  if frames == 40 then print(isCollidingPoint(50, -5, 50)) quitGame() end'
+    with world_game(script) as game:
+        game.wait_ready()
+        game.wait_for_line("lua print: 1")
+        # The world script never unloads its sprite: the end-of-run check stops it.
+        game.expect_exit(1)
+        check("Condition: sprites.size() == 0" in game.stderr, "no sprite check at the end:\n" + game.stderr)
