@@ -1,5 +1,6 @@
 #include "LuaFuncs.h"
 
+#include "Animated3DModel.h"
 #include "Clock.h"
 #include "CustomObject.h"
 #include "DeviceManager.h"
@@ -101,12 +102,73 @@ World& world() {
 Scene2D& scene2D() { return *deviceManager->scene2D; }
 Scene3D& scene3D() { return *deviceManager->scene3D; }
 
-// A function whose engine part is not part of this build yet: it says so
-// instead of doing nothing.
-int notAvailable(lua_State* lua, const char* name) {
-  (void)lua;
-  const std::string message = std::string(name) + " is not available in this version of the engine";
-  FAIL(message.c_str());
+// ---- models --------------------------------------------------------------------
+
+constexpr float MODEL_SCALE = 1.f;
+
+Animated3DModel* argModel(lua_State* lua, int index) {
+  void* modelp = lua_touserdata(lua, index);
+  if (!scriptHandles().contains(ScriptHandles::Kind::Model, modelp)) modelp = nullptr;
+  CHECK(modelp != 0);
+  return static_cast<Animated3DModel*>(modelp);
+}
+
+int pushNewModel(lua_State* lua, const std::vector<std::string>& frames) {
+  Animated3DModel* model = new Animated3DModel(frames, MODEL_SCALE);
+  scriptHandles().add(ScriptHandles::Kind::Model, model);
+  lua_pushlightuserdata(lua, model);
+  return 1;
+}
+
+int load3DModel(lua_State* lua) {
+  checkArgumentCount(lua, 1);
+  return pushNewModel(lua, {argText(lua, 1)});
+}
+
+int load3DModelAnimated(lua_State* lua) {
+  const int argc = lua_gettop(lua);
+  CHECK(argc >= 2);
+  const int32_t period = argTruncated(lua, 1);
+  std::vector<std::string> frames;
+  for (int i = 2; i <= argc; ++i) frames.push_back(argText(lua, i));
+  pushNewModel(lua, frames);
+  static_cast<Animated3DModel*>(lua_touserdata(lua, -1))->animationPeriod = period;
+  return 1;
+}
+
+int draw3DModel(lua_State* lua) {
+  checkArgumentCount(lua, 1);
+  argModel(lua, 1)->draw();
+  return 0;
+}
+
+int unload3DModel(lua_State* lua) {
+  checkArgumentCount(lua, 1);
+  Animated3DModel* model = argModel(lua, 1);
+  scriptHandles().remove(ScriptHandles::Kind::Model, model);
+  delete model;
+  return 0;
+}
+
+int setModelAnimationSpeed(lua_State* lua) {
+  checkArgumentCount(lua, 2);
+  const float speed = argFloat(lua, 2);
+  Animated3DModel* model = argModel(lua, 1);
+  // A speed of 0 gives no finite period: the frame then changes at every draw.
+  model->animationPeriod = scriptNumberTruncated(100000.f / speed);
+  return 0;
+}
+
+int stopModelAnimation(lua_State* lua) {
+  checkArgumentCount(lua, 1);
+  argModel(lua, 1)->playing = false;
+  return 0;
+}
+
+int startModelAnimation(lua_State* lua) {
+  checkArgumentCount(lua, 1);
+  argModel(lua, 1)->playing = true;
+  return 0;
 }
 
 // ---- sprites and full-screen pictures --------------------------------------
@@ -579,21 +641,6 @@ int getObjectLocalVariable2(lua_State* lua) {
   lua_pushnumber(lua, requireCurrentObject().localVariable2);
   return 1;
 }
-
-// ---- functions of parts still to come ---------------------------------------
-
-#define NOT_AVAILABLE(name) \
-  int name(lua_State* lua) { return notAvailable(lua, #name); }
-
-NOT_AVAILABLE(load3DModel)
-NOT_AVAILABLE(load3DModelAnimated)
-NOT_AVAILABLE(draw3DModel)
-NOT_AVAILABLE(unload3DModel)
-NOT_AVAILABLE(setModelAnimationSpeed)
-NOT_AVAILABLE(stopModelAnimation)
-NOT_AVAILABLE(startModelAnimation)
-
-#undef NOT_AVAILABLE
 
 struct ApiFunction {
   const char* name;
