@@ -1,46 +1,184 @@
--- The game script of the demo world.
+-- Coin Island: the game script of the demo world.
 --
--- The engine calls four functions of this file: lua_onInitGame once at the
--- start, lua_loop once per frame (it draws the frame), lua_getNbObjects
--- whenever it needs the number of script object types, and
--- lua_onUninitGame once at the end. No standard library is opened: only the
--- engine's own functions (drawText, setColor, print, ...) are available.
+-- The engine calls these functions of this file:
+--   lua_onInitGame / lua_onUninitGame   once at the start and at the end
+--   lua_loop                            once per frame; it draws the frame
+--   lua_getNbObjects                    the number of script object types
+--   lua_load_N, lua_manage_N, lua_draw_N, lua_unload_N
+--                                       for the script objects of type N
+--                                       placed in world.dat
+-- No standard library is opened: only the engine's functions exist (there
+-- is no math or string library; arithmetic, '%' and '..' are the language's).
 
--- A hazy sky blue: the fog fades distant cubes into the sky box.
-local FOG_RED, FOG_GREEN, FOG_BLUE = 176, 204, 232
+-- Script object types placed in the world.
+local COIN = 0      -- a coin that spins and bobs; walk into it to collect it
+local BEACON = 1    -- a large spinning coin that hovers above the island
 
-local frameCount = 0
+local SAVE_FILE = "coin_island.sav"
+local PICKUP_DISTANCE = 14
+local GONE_DEPTH = -5000   -- collected coins are moved far below the world
+
+-- Sky-blue fog: distant cubes fade into the sky box.
+local FOG = { 176, 204, 232 }
+
+local title = nil           -- full-screen help picture, shown until Enter
+local showTitle = true
+local coinModel = nil
+local pickupSound = nil
+local message = ""
+local messageUntil = 0
+local keyWasDown = {}       -- for key presses: true while the key was held
+
+-- A triangle wave between -1 and 1 with the given period in milliseconds
+-- (no sine without a math library; this reads just as well on screen).
+local function wave(periodMs)
+  local t = getTime() % periodMs
+  local half = periodMs / 2
+  if t < half then
+    return t / half * 2 - 1
+  end
+  return 1 - (t - half) / half * 2
+end
+
+-- True once when the key goes down.
+local function pressed(key)
+  local down = getKey(key) == 1
+  local before = keyWasDown[key]
+  keyWasDown[key] = down
+  return down and not before
+end
+
+local function say(text)
+  message = text
+  messageUntil = getTime() + 2500
+end
 
 function lua_onInitGame()
-  print("demo world started")
-  setFogColor(FOG_RED, FOG_GREEN, FOG_BLUE)
+  setFogColor(FOG[1], FOG[2], FOG[3])
   setWaterEnable(1)
+  title = load2DSprite("title.png")
+  pickupSound = loadSound("sound/pickup.wav")
+  setGlobalVar("coins", 0)
+  setGlobalVar("coinsTotal", 0)
+  setCameraAngleAndDistance(-15, 0, 40)
 end
 
 function lua_onUninitGame()
-  print("demo world stopped")
+  -- Every sprite and textured model must be given back before the end.
+  unload2DSprite(title)
+  if coinModel ~= nil then
+    unload3DModel(coinModel)
+    coinModel = nil
+  end
 end
 
 function lua_getNbObjects()
-  return 0
+  return 2
 end
 
--- A small text overlay with a dark shadow so it reads on bright skies.
-local function drawOverlay()
+-- Coins ---------------------------------------------------------------------
+
+function lua_load_0()
+  if coinModel == nil then
+    coinModel = load3DModel("models/coin.obj")
+  end
+end
+
+function lua_manage_0()
+  -- Local variable 2 marks a coin as counted in the total.
+  if getObjectLocalVariable2() == 0 then
+    setObjectLocalVariable2(1)
+    addToGlobalVar("coinsTotal", 1)
+  end
+  if getDistanceToPlayer() < PICKUP_DISTANCE then
+    local x, y, z = getCurrentObjectPosition()
+    setCurrentObjectPosition(x, y + GONE_DEPTH, z)
+    local coins = addToGlobalVar("coins", 1)
+    playSound(pickupSound)
+    if coins == getGlobalVar("coinsTotal") then
+      say("You found every coin!")
+    else
+      say("Coin " .. coins .. " of " .. getGlobalVar("coinsTotal"))
+    end
+  end
+end
+
+function lua_draw_0()
+  -- Drawn relative to the object's position.
+  move3DPosition(0, 6 + 1.5 * wave(2000), 0)
+  rotatePosition(0, getTime() % 3600 / 10, 0)
+  draw3DModel(coinModel)
+end
+
+function lua_unload_0()
+  -- The beacon uses the same model: keep it while either type is loaded.
+end
+
+-- The beacon ----------------------------------------------------------------
+
+function lua_load_1()
+  if coinModel == nil then
+    coinModel = load3DModel("models/coin.obj")
+  end
+end
+
+function lua_manage_1() end
+
+function lua_draw_1()
+  move3DPosition(0, 40 + 6 * wave(6000), 0)
+  rotatePosition(0, getTime() % 7200 / 20, 0)
+  draw3DModel(coinModel)
+  move3DPosition(0, 0, 0.5)
+  draw3DModel(coinModel)
+end
+
+function lua_unload_1() end
+
+-- The frame -----------------------------------------------------------------
+
+local function drawShadowedText(text, x, y)
+  setColor(0, 0, 0, 170)
+  drawText(text, x + 1, y + 1)
+  setColor(255, 255, 255, 255)
+  drawText(text, x, y)
+end
+
+local function drawHud()
   local width, height = getWindowSize()
-  setColor(0, 0, 0, 160)
-  drawText("Cube world demo", 11, 11)
-  setColor(255, 255, 255, 255)
-  drawText("Cube world demo", 10, 10)
-  setColor(230, 230, 230, 255)
-  drawText("Esc: menu", 10, height - 30)
-  setColor(255, 255, 255, 255)
+  drawShadowedText("Coins: " .. getGlobalVar("coins") .. " / " .. getGlobalVar("coinsTotal"), 12, 10)
+  drawShadowedText("K save   L load   H help   Esc menu", 12, height - 34)
+  if getTime() < messageUntil then
+    drawShadowedText(message, width / 2 - 120, height / 2 - 80)
+  end
+end
+
+local function handleKeys()
+  if pressed("k") then
+    saveGame(SAVE_FILE)
+    say("Game saved")
+  end
+  if pressed("l") then
+    loadGame(SAVE_FILE)
+    say("Game loaded")
+  end
+  if pressed("h") then
+    showTitle = true
+  end
 end
 
 function lua_loop()
-  frameCount = frameCount + 1
+  if showTitle then
+    -- The help picture hides the world and holds the player still.
+    drawSpriteFullscreenStretched(title)
+    draw2DWorld()
+    if getKey("\r") == 1 then
+      showTitle = false
+    end
+    return
+  end
+  handleKeys()
   clearBackground()
   draw3DWorld()
   draw2DWorld()
-  drawOverlay()
+  drawHud()
 end
