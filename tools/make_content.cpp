@@ -1,5 +1,5 @@
-// Draws the demo game's pictures: font, menus, pointer, loading card, sky
-// box, water and cube faces. Usage: make_content OUTPUT_DIR
+// Draws the demo game's pictures: font, menus, pointer, loading and title
+// cards, sky box, water and cube faces. Usage: make_content OUTPUT_DIR
 // Every picture is a pure function of this program, so runs are repeatable.
 
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "content/Menus.h"
 #include "content/PngFile.h"
 #include "content/Sky.h"
+#include "content/TitleCard.h"
 
 using namespace content;
 
@@ -60,6 +61,7 @@ void makeMenus(ContentWriter& out) {
   out.write("menus/menu_mouse.png", makeMousePointer());
   out.write("menus/editor_box.png", makeEditorBox(painter));
   out.write("loading.png", makeLoadingCard(painter, faces));
+  out.write("title.png", makeTitleCard(painter, faces));
 }
 
 void makeBackdrops(ContentWriter& out) {
