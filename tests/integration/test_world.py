@@ -3,7 +3,7 @@
 import os
 
 from harness import Game, check
-from worlds import two_region_world
+from worlds import STONE, two_region_world, world_file
 
 # Everything the engine reads at start, except the world and the script.
 DATA_FILES = ["default_font.png", "menus", "whiteTexture.png", "loading.png", "skybox", "water.png",
@@ -77,3 +77,28 @@ def test_fullscreen_picture_hides_the_world_from_the_next_frame():
         # The world script never unloads its sprite: the end-of-run check stops it.
         game.expect_exit(1)
         check("Condition: sprites.size() == 0" in game.stderr, "no sprite check at the end:\n" + game.stderr)
+
+
+def test_fog_colour_then_clear_background_uses_the_new_colour():
+    script = "setFogColor(250, 20, 10) clearBackground()"
+    source = DRAWING_SCRIPT.replace("  clearBackground()\n  draw3DWorld()\n  draw2DWorld()\n", "") % script
+    with Game(files=DATA_FILES, write={"world.dat": two_region_world(), "world.lua": source}) as game:
+        game.wait_ready()
+        image = game.wait_for_screen(lambda i: i.pixel(400, 300) == (250, 20, 10), "the new clear colour")
+        keep_screenshot(image, "clear-colour.png")
+        game.key("Escape", "q")
+        game.expect_exit(0)
+
+
+def test_under_water_the_screen_is_tinted_blue():
+    # The player stands on a slab far below the water surface (y = -1 .. -3).
+    world = world_file([STONE], {(1, 0, 1): [((50.0, -205.0, 50.0), (100.0, 10.0, 100.0), 0)]})
+    with world_game("setCameraAngleAndDistance(0, 0, 1)", world=world) as game:
+        game.wait_ready()
+        game.wait_for_line("Loaded 1 regions (1 VBO, 24 vertices)")
+        # The tint (0, 104, 255, 128) over the stone slab and the sky box below.
+        image = game.wait_for_screen(lambda i: i.pixel(400, 450)[2] > i.pixel(400, 450)[0] + 60,
+                                     "a blue tint below the water")
+        keep_screenshot(image, "under-water.png")
+        game.key("Escape", "q")
+        game.expect_exit(0)
