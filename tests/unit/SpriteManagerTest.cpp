@@ -40,7 +40,7 @@ class SpriteManagerTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     directory = pattern;
     writePng(directory + "/whiteTexture.png", 8, 8);
-    writePng(directory + "/menu.png", 64, 33);
+    writePng(directory + "/menu.png", 64, 32);
   }
   void TearDown() override {
     if (directory.empty()) return;
