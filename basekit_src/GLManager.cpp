@@ -95,7 +95,12 @@ void GLManager::init(const std::string& programPath, const std::string& title, i
 
   bringSceneToWindow();
 
-  if (fullscreen) setToolkitFullscreen();
+  if (fullscreen) {
+    // The window's initial size request is pending; pumped first, it cannot
+    // undo the full-screen request.
+    glutMainLoopEvent();
+    setToolkitFullscreen();
+  }
 
   GLenum glewResult = glewInit();
   if (glewResult != GLEW_OK) FAIL(reinterpret_cast<const char*>(glewGetErrorString(glewResult)));

@@ -95,6 +95,7 @@ function lua_manage_0()
     setCurrentObjectPosition(x, y + GONE_DEPTH, z)
     local coins = addToGlobalVar("coins", 1)
     playSound(pickupSound)
+    print("coin " .. coins)
     if coins == getGlobalVar("coinsTotal") then
       say("You found every coin!")
     else
@@ -154,6 +155,7 @@ end
 
 local function handleKeys()
   if pressed("k") then
+    print("saving")
     saveGame(SAVE_FILE)
     say("Game saved")
   end

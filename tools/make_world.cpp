@@ -1,11 +1,13 @@
 // Builds world files from code with the engine's own classes, without a
 // window: face pictures are not loaded (only their names are stored).
 //
-//   make_world NAME OUTPUT     NAME: empty, flat, hills, records, bench
+//   make_world NAME OUTPUT     NAME: empty, flat, hills, records, bench, demo,
+//                                    frame_bench
 
 #include "FakeCubeTextureSource.h"
 #include "HeadlessWorldDisplay.h"
 #include "IndexedWorld.h"
+#include "demo_objects.h"
 #include "world_recipes.h"
 
 #include <cstring>
@@ -22,6 +24,12 @@ int main(int argc, char** argv) {
       {"hills", [](IndexedWorld& w) { worldRecipes::hills(w); }},
       {"records", worldRecipes::records},
       {"bench", [](IndexedWorld& w) { worldRecipes::benchmark(w); }},
+      {"demo",
+       [](IndexedWorld& w) {
+         worldRecipes::island(w);
+         worldRecipes::placeDemoObjects(w);
+       }},
+      {"frame_bench", [](IndexedWorld& w) { worldRecipes::frameBench(w); }},
   };
   if (argc != 3 || recipes.count(argv[1]) == 0) {
     std::cerr << "usage: make_world NAME OUTPUT\n  NAME:";
