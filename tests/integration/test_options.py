@@ -34,8 +34,8 @@ def test_options_items_take_effect():
 
 def test_fullscreen_only_as_the_second_argument():
     with Game(files=SHELL_FILES, args=["--fullscreen"], window_size=None) as game:
-        game.wait_for_line("Rescaling to (1024,768)")
         game.wait_ready()
+        game.wait_for_line("Rescaling to (1024,768)")
         game.key("Escape", "q")
         game.expect_exit(0)
     for args in (["x", "--fullscreen"], ["--Fullscreen"]):
