@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr png_alloc_size_t MAX_CHUNK_BYTES = 8 * 1024 * 1024;
+
 constexpr size_t SIGNATURE_SIZE = 8;
 
 // libpng state shared by the two guarded steps. Plain data only: libpng
@@ -109,6 +111,9 @@ DecodedPicture read_png_file(std::FILE* file) {
   if (s.png == nullptr) failPng(owner, "[read_png_file] png_create_read_struct failed");
   s.info = png_create_info_struct(s.png);
   if (s.info == nullptr) failPng(owner, "[read_png_file] png_create_info_struct failed");
+  // Ancillary chunks may declare any length; libpng would allocate it before
+  // reading a byte. No chunk the loader needs comes near this bound.
+  png_set_chunk_malloc_max(s.png, MAX_CHUNK_BYTES);
 
   if (!readHeader(&s, file)) failPng(owner, "[read_png_file] Error during init_io");
   if (!imageSidesValid(s.width, s.height)) {

@@ -118,7 +118,8 @@ DecodedGameSave decodeGameSave(const std::vector<uint8_t>& bytes) {
 }
 
 bool isSafeGameFileName(const std::string& name) {
-  if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+  // A zero byte would end the name the file is opened with.
+  if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find('\0') != std::string::npos) return false;
   size_t start = 0;
   while (start <= name.size()) {
     size_t end = name.find_first_of("/\\", start);

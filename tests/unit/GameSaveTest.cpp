@@ -121,6 +121,7 @@ TEST(GameSave, FileNamesStayInsideTheGameFolder) {
     EXPECT_TRUE(isSafeGameFileName(good)) << good;
   for (const char* bad : {"", "/etc/passwd", "../save", "saves/../../x", "..", "a/..", "\\x", "a\\..\\b"})
     EXPECT_FALSE(isSafeGameFileName(bad)) << bad;
+  EXPECT_FALSE(isSafeGameFileName(std::string("..\0x", 4)));
 }
 
 }  // namespace
