@@ -21,6 +21,7 @@ class Font {
 
   const FontMetrics& getMetrics() const { return metrics; }
   int getPictureHeight() const { return metrics.getPictureHeight(); }
+  DeviceManager* getDevice() const { return device; }
 
  private:
   std::unique_ptr<Image> image;

@@ -22,6 +22,7 @@ class Image {
   int getHeight() const { return height; }
   GLuint getTexture() const { return texture; }
   const std::string& getFileName() const { return fileName; }
+  DeviceManager* getDevice() const { return device; }
 
   // The pixels until releaseData(); empty afterwards.
   const std::vector<uint8_t>& getData() const { return data; }

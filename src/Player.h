@@ -29,6 +29,7 @@ class Player {
   void handleMouse(const MouseEvent& event);
 
   Float3 getPosition() const;
+  SoundManager* getSoundManager() const { return soundManager; }
   void setPosition(Float3 position);
 
   bool onGround = false;

@@ -7,7 +7,7 @@
 #include <string>
 
 struct lua_State;
-class CustomObject;
+struct CustomObject;
 class Font;
 class SoundManager;
 class World;

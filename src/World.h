@@ -34,6 +34,7 @@ class World : public Object3D {
   void setReverseMouseY(bool reverse);
   Player& getPlayer() { return *player; }
   Editor3D& getEditor() { return *editor; }
+  Font* getFont() const { return font; }
 
   IndexedWorld& getIndexedWorld() { return *indexedWorld; }
   Water& getWater() { return *water; }
