@@ -14,6 +14,7 @@
 namespace {
 constexpr int BOB_PERIOD_MS = 4000;
 constexpr int BOB_HALF_PERIOD_MS = 2000;
+constexpr int WATER_TILES = 24;
 }  // namespace
 
 float waterRepeat(float size, float innerSize, float tileSize) {
@@ -61,31 +62,36 @@ void Water::drawUnderwaterTint(Float3 camera) {
   glColor4ub(remembered.r, remembered.g, remembered.b, remembered.a);
 }
 
+// The square is drawn as a grid of tiles: fog is computed per vertex, and
+// over one huge quad whose corners lie far behind the camera it would fog
+// the whole surface. The tiles carry the same texture coordinates the whole
+// quad would, so the picture is unchanged.
 void drawHorizontalQuad(float w, float d, const Sprite* texture, float u, float v, bool facingDown) {
   if (texture != nullptr) glBindTexture(GL_TEXTURE_2D, texture->getCurrentImage()->getTexture());
-  const float hw = w / 2.f;
-  const float hd = d / 2.f;
+  auto corner = [&](float x, float z) {
+    glTexCoord2f(u * (0.5f - x / w), v * (0.5f - z / d));
+    glVertex3f(x, 0.f, z);
+  };
   glBegin(GL_QUADS);
-  if (facingDown) {
-    glNormal3f(0.f, -1.f, 0.f);
-    glTexCoord2f(u, v);
-    glVertex3f(-hw, 0.f, -hd);
-    glTexCoord2f(0.f, v);
-    glVertex3f(hw, 0.f, -hd);
-    glTexCoord2f(0.f, 0.f);
-    glVertex3f(hw, 0.f, hd);
-    glTexCoord2f(u, 0.f);
-    glVertex3f(-hw, 0.f, hd);
-  } else {
-    glNormal3f(0.f, 1.f, 0.f);
-    glTexCoord2f(u, v);
-    glVertex3f(-hw, 0.f, -hd);
-    glTexCoord2f(u, 0.f);
-    glVertex3f(-hw, 0.f, hd);
-    glTexCoord2f(0.f, 0.f);
-    glVertex3f(hw, 0.f, hd);
-    glTexCoord2f(0.f, v);
-    glVertex3f(hw, 0.f, -hd);
+  glNormal3f(0.f, facingDown ? -1.f : 1.f, 0.f);
+  for (int i = 0; i < WATER_TILES; ++i) {
+    const float x0 = -w / 2.f + w * static_cast<float>(i) / WATER_TILES;
+    const float x1 = -w / 2.f + w * static_cast<float>(i + 1) / WATER_TILES;
+    for (int j = 0; j < WATER_TILES; ++j) {
+      const float z0 = -d / 2.f + d * static_cast<float>(j) / WATER_TILES;
+      const float z1 = -d / 2.f + d * static_cast<float>(j + 1) / WATER_TILES;
+      if (facingDown) {
+        corner(x0, z0);
+        corner(x1, z0);
+        corner(x1, z1);
+        corner(x0, z1);
+      } else {
+        corner(x0, z0);
+        corner(x0, z1);
+        corner(x1, z1);
+        corner(x1, z0);
+      }
+    }
   }
   glEnd();
 }

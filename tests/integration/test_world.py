@@ -49,6 +49,9 @@ def test_first_draw_loads_the_regions_of_the_world():
         keep_screenshot(image, "two-region-world.png")
         low = image.pixel(400, 560)
         check(low != (r, g, b), "the lower half shows only sky")
+        # Left of the slab the water shows its own colour, not the fog's.
+        wr, wg, wb = image.pixel(150, 520)
+        check(wg > wr + 40 and wb > wr + 40, "no water colour at (150, 520): %s" % ((wr, wg, wb),))
         game.key("Escape")
         game.key("q")
         game.expect_exit(0)
