@@ -114,6 +114,10 @@ DecodedPicture read_png_file(std::FILE* file) {
   // Ancillary chunks may declare any length; libpng would allocate it before
   // reading a byte. No chunk the loader needs comes near this bound.
   png_set_chunk_malloc_max(s.png, MAX_CHUNK_BYTES);
+  // Text, palette-suggestion and profile chunks are never used here; skipped
+  // unread, they cannot ask for memory (the limit above is only a warning).
+  static const png_byte IGNORED_CHUNKS[] = "tEXt\0zTXt\0iTXt\0sPLT\0pCAL\0sCAL\0eXIf\0iCCP";
+  png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, IGNORED_CHUNKS, 8);
 
   if (!readHeader(&s, file)) failPng(owner, "[read_png_file] Error during init_io");
   if (!imageSidesValid(s.width, s.height)) {

@@ -92,8 +92,8 @@ TgaFormat formatFor(int type, int depth) {
   format.runLength = type >= 9;
   switch (type) {
     case 0:
-      format.components = depth > 24 ? 4 : 3;
-      return format;
+      // A header alone could otherwise ask for a 16384 x 16384 block.
+      FAIL("readTgaFile : the TGA file holds no image data");
     case 1:
     case 9:
       format.kind = TgaKind::ColourMapped;

@@ -640,7 +640,6 @@ TEST_F(ImageFileTest, TgaKindsAndPackets) {
        {9, 9, 9, 200, 9, 9, 9, 200, 9, 9, 9, 200, 9, 9, 9, 200}},
       {"run-length colour-mapped", TgaHeader{0, 1, 9, 3, 24, 2, 2, 8, 0}, map24 + Bytes{0x01, 0, 1, 0x81, 2},
        false, {7, 8, 9, 7, 8, 9, 1, 2, 3, 4, 5, 6}},
-      {"type 0 holds no pixels", TgaHeader{0, 0, 0, 0, 0, 2, 2, 24, 0}, {}, false, Bytes(12, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -716,6 +715,8 @@ std::vector<MalformedCase> malformedCases() {
       {"TgaWidthZero", "w.tga", tga(TgaHeader{0, 0, 2, 0, 0, 0, 2, 24, 0}, {}), {TGA_SIZE}},
       {"TgaHeight16385", "t.tga", tga(TgaHeader{0, 0, 2, 0, 0, 2, 16385, 24, 0}, {}), {TGA_SIZE}},
       {"TgaSides65535", "u.tga", tga(TgaHeader{0, 0, 2, 0, 0, 65535, 65535, 32, 0}, {}), {TGA_SIZE}},
+      {"TgaTypeZeroHoldsNoImage", "0.tga", tga(TgaHeader{0, 0, 0, 0, 0, 16383, 16383, 24, 0}, {}),
+       {"readTgaFile : the TGA file holds no image data"}},
       {"TgaTypeSeven", "7.tga", tga(TgaHeader{0, 0, 7, 0, 0, 2, 2, 24, 0}, Bytes(12, 0)),
        {"error: unknown TGA image type 7!\n", "readTgaFile : unknown TGA image type"}},
       {"TgaType128", "8.tga", tga(TgaHeader{0, 0, 128, 0, 0, 2, 2, 24, 0}, Bytes(12, 0)),

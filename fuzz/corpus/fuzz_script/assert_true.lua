@@ -1,0 +1,2 @@
+assert(1)
+assert(-0.6)

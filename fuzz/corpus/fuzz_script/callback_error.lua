@@ -1,0 +1,1 @@
+function lua_loop() local t = nil; t() end

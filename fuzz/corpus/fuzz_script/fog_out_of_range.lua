@@ -1,0 +1,1 @@
+setFogColor(256, 0, 0)

@@ -1,0 +1,8 @@
+setGlobalVar('a', 1e300)
+setGlobalVar('b', 0/0)
+addToGlobalVar('a', -2147483648)
+print(getGlobalVar('zz'))
+print(nil)
+print({})
+print(-2.5)
+print(1e300)

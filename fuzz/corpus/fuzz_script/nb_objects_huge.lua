@@ -1,0 +1,1 @@
+function lua_getNbObjects() return 1e12 end

@@ -1,0 +1,1 @@
+load3DModel('a.obj')

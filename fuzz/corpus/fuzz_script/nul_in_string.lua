@@ -1,0 +1,2 @@
+setGlobalVar('a\0b', 3)
+print(getGlobalVar('a\0b'))

@@ -1,0 +1,2 @@
+draw2DSprite(nil, 1, 2)
+playSound(5)

@@ -1,0 +1,1 @@
+function lua_manage_0() end

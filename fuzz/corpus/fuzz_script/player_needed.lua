@@ -1,0 +1,1 @@
+function lua_onInitGame() setPlayerMovementFly() end

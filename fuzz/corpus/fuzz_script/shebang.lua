@@ -1,0 +1,2 @@
+#!/usr/bin/env game
+print('after the first line')

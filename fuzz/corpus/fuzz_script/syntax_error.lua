@@ -1,0 +1,3 @@
+function lua_loop(
+  print('x'
+end

@@ -1,0 +1,1 @@
+print(isCollidingPoint(1, 2, 3))

@@ -1,0 +1,1 @@
+setGlobalVar('x')

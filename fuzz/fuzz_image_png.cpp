@@ -1,0 +1,4 @@
+// The PNG reader through the picture loader.
+#include "ImageFuzzTarget.h"
+
+CUBEWORLD_IMAGE_FUZZ_TARGET("fuzz.png")

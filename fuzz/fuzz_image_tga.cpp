@@ -1,0 +1,4 @@
+// The TGA reader through the picture loader.
+#include "ImageFuzzTarget.h"
+
+CUBEWORLD_IMAGE_FUZZ_TARGET("fuzz.tga")
