@@ -60,8 +60,12 @@ def test_click_just_inside_resume_item_resumes():
         game.move(*SPOT_B)
         # Playing: no cursor follows the pointer...
         game.screen_holds(lambda image: not cursor_at(image, SPOT_B), "no menu cursor after the resume click")
-        # ...and Escape opens the menu again (had it stayed open, Escape would close it).
+        # ...and Escape opens the menu again (had it stayed open, Escape would
+        # close it). While playing, the mouse look warps the pointer back to
+        # the window centre, so the pointer is moved again.
         game.key("Escape")
+        game.move(*SPOT_A)
+        game.move(*SPOT_B)
         game.wait_for_screen(main_menu_with_cursor_at(SPOT_B), "the main menu again after Escape")
         game.key("q")
         game.expect_exit(0)
