@@ -40,13 +40,24 @@ std::string describeErrno(const std::string& what, const std::string& path) {
 
 IndexedWorld::IndexedWorld(Font* font, SoundManager* soundManager) {
   create(font, soundManager, nullptr);
-  loadWorld();
+  loadWorldOrRelease();
 }
 
 IndexedWorld::IndexedWorld(Font* font, SoundManager* soundManager, std::unique_ptr<WorldDisplay> display,
                            bool loadFile) {
   create(font, soundManager, std::move(display));
-  if (loadFile) loadWorld();
+  if (loadFile) loadWorldOrRelease();
+}
+
+// Where the fatal report unwinds instead of ending the process (fuzzing), a
+// failed load must not leave the process-wide pointers to freed objects.
+void IndexedWorld::loadWorldOrRelease() {
+  try {
+    loadWorld();
+  } catch (...) {
+    releaseSingletons();
+    throw;
+  }
 }
 
 void IndexedWorld::create(Font* font, SoundManager* soundManager, std::unique_ptr<WorldDisplay> display) {
@@ -61,6 +72,10 @@ void IndexedWorld::create(Font* font, SoundManager* soundManager, std::unique_pt
 
 IndexedWorld::~IndexedWorld() {
   CHECK(cotm != NULL && cubeTypeManager != NULL && worldIndexator != NULL);
+  releaseSingletons();
+}
+
+void IndexedWorld::releaseSingletons() {
   ownedWorldIndexator.reset();
   worldIndexator = nullptr;
   ownedCubeTypeManager.reset();

@@ -59,6 +59,8 @@ class IndexedWorld {
 
  private:
   void create(Font* font, SoundManager* soundManager, std::unique_ptr<WorldDisplay> display);
+  void loadWorldOrRelease();
+  void releaseSingletons();
 
   std::unique_ptr<CustomObjectTypeManager> ownedCotm;
   std::unique_ptr<CubeTypeManager> ownedCubeTypeManager;

@@ -1,4 +1,6 @@
 #include "CubeZone.h"
+#include "CustomObjectTypeManager.h"
+#include "Fatal.h"
 #include "WorldFileReader.h"
 #include "WorldFileWriter.h"
 #include "WorldTestSupport.h"
@@ -411,4 +413,34 @@ TEST_F(WorldFileTest, SaveReplacesTheOldFile) {
   CoutCapture out;
   ASSERT_TRUE(h.world->saveWorldAs(path("world.dat")));
   EXPECT_EQ(readFile("world.dat").size(), 165u);
+}
+
+namespace {
+
+struct WorldLoadUnwind {};
+[[noreturn]] void throwWorldLoadUnwind() { throw WorldLoadUnwind(); }
+
+}  // namespace
+
+// Where the fatal report unwinds (the fuzz build), a failed load inside the
+// constructor leaves no process-wide pointer to a freed object behind.
+TEST(IndexedWorldUnwind, FailedLoadInTheConstructorClearsTheSingletons) {
+  FakeCubeTextureSource textures;
+  setCubeTextureSource(&textures);
+  setFatalEndHandler(throwWorldLoadUnwind);
+  const std::string previousName = worldFileName;
+  worldFileName = "/nonexistent/world.dat";
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(IndexedWorld(nullptr, nullptr, std::make_unique<HeadlessWorldDisplay>(), true), WorldLoadUnwind);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(worldIndexator, nullptr);
+  EXPECT_EQ(cubeTypeManager, nullptr);
+  EXPECT_EQ(cotm, nullptr);
+  {
+    IndexedWorld again(nullptr, nullptr, std::make_unique<HeadlessWorldDisplay>(), false);
+    EXPECT_NE(worldIndexator, nullptr);
+  }
+  worldFileName = previousName;
+  setFatalEndHandler(nullptr);
+  setCubeTextureSource(nullptr);
 }
