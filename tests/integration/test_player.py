@@ -104,8 +104,10 @@ def test_jump_plays_the_jump_sound():
         game.wait_ready()
         game.move(400, 300)
         wait_for_state(game, lambda s: s[1] == 0.0, "the player lands on the floor")
-        game.key("space")
+        # The jump reads the held key: it must stay down for a few frames.
+        game.key_down("space")
         wait_for_state(game, lambda s: s[1] > 10, "the player rises")
+        game.key_up("space")
         wait_for_state(game, lambda s: abs(s[1]) < 0.5, "the player lands again")
         game.key("Escape", "q")
         game.expect_exit(0)
