@@ -13,7 +13,6 @@
 #include <GL/glx.h>
 
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 
 namespace {
@@ -31,18 +30,6 @@ void onPassiveMotion(int x, int y) { inputTarget->onMotion(x, y, MOUSE_MOVED); }
 // The toolkit ends the process at the first pump without a display
 // callback; the system draws from its own loop.
 void onDisplay() {}
-
-// True when `name` appears as a whole blank-separated word of `list`.
-bool hasWord(const char* list, const char* name) {
-  if (list == nullptr) return false;
-  size_t length = std::strlen(name);
-  for (const char* p = std::strstr(list, name); p != nullptr; p = std::strstr(p + 1, name)) {
-    bool starts = p == list || p[-1] == ' ';
-    bool ends = p[length] == ' ' || p[length] == '\0';
-    if (starts && ends) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -159,7 +146,7 @@ void GLManager::checkPixelFormatSupport() {
   bool available = false;
   if (display != nullptr && glXQueryVersion(display, &major, &minor)) {
     available = major > 1 || (major == 1 && minor >= 3) ||
-                hasWord(glXQueryExtensionsString(display, DefaultScreen(display)), "GLX_SGIX_fbconfig");
+                isExtensionInList(glXQueryExtensionsString(display, DefaultScreen(display)), "GLX_SGIX_fbconfig");
   }
   if (!available) showErrorMessage("extension not available");
 }
