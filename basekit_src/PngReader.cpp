@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -12,6 +13,9 @@ namespace {
 constexpr png_alloc_size_t MAX_CHUNK_BYTES = 8 * 1024 * 1024;
 
 constexpr size_t SIGNATURE_SIZE = 8;
+
+// zlib's stream can stand for at most 1032 times its own size.
+constexpr uint64_t MAX_DEFLATE_EXPANSION = 1032;
 
 // libpng state shared by the two guarded steps. Plain data only: libpng
 // returns to the guarded steps with longjmp, which must not skip destructors.
@@ -23,6 +27,7 @@ struct PngSession {
   int channels = 0;
   size_t rowBytes = 0;
   int passes = 1;
+  uint64_t filteredBytes = 0;  // the decompressed image data the file must hold
 };
 
 // Releases the libpng structures on every way out of read_png_file.
@@ -49,10 +54,38 @@ class PngSessionOwner {
   FAIL("read_png_file : cannot load png file");
 }
 
+// Size of the image data inside the compressed stream: every row of every
+// pass with its filter byte, in the file's own sample layout.
+uint64_t filteredDataBytes(png_uint_32 width, png_uint_32 height, int bitDepth, int channels, bool interlaced) {
+  const uint64_t pixelBits = uint64_t(bitDepth) * uint64_t(channels);
+  const auto passBytes = [pixelBits](uint64_t columns, uint64_t rows) {
+    return columns == 0 ? 0 : rows * (1 + (columns * pixelBits + 7) / 8);
+  };
+  if (!interlaced) return passBytes(width, height);
+  uint64_t total = 0;
+  for (int pass = 0; pass < 7; ++pass) total += passBytes(PNG_PASS_COLS(width, pass), PNG_PASS_ROWS(height, pass));
+  return total;
+}
+
+void measureImageData(PngSession* s) {
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  int bitDepth = 0;
+  int colourType = 0;
+  int interlace = 0;
+  png_get_IHDR(s->png, s->info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
+  const int channels = colourType == PNG_COLOR_TYPE_RGB          ? 3
+                       : colourType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
+                       : colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                                                                 : 1;
+  s->filteredBytes = filteredDataBytes(width, height, bitDepth, channels, interlace != PNG_INTERLACE_NONE);
+}
+
 void readInfoExpanded(PngSession* s, std::FILE* file) {
   png_init_io(s->png, file);
   png_set_sig_bytes(s->png, static_cast<int>(SIGNATURE_SIZE));
   png_read_info(s->png, s->info);
+  measureImageData(s);
   // Palette, low-depth grey and tRNS become 8-bit samples (tRNS as alpha),
   // grey becomes RGB and 16-bit samples keep their high byte: every kind
   // ends as RGB or RGBA.
@@ -65,6 +98,24 @@ void readInfoExpanded(PngSession* s, std::FILE* file) {
   s->height = png_get_image_height(s->png, s->info);
   s->channels = png_get_channels(s->png, s->info);
   s->rowBytes = png_get_rowbytes(s->png, s->info);
+}
+
+// Bytes from the current position to the end; the largest value when the
+// stream cannot tell (a pipe).
+uint64_t bytesLeftIn(std::FILE* file) {
+  const long here = std::ftell(file);
+  if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return UINT64_MAX;
+  const long end = std::ftell(file);
+  if (std::fseek(file, here, SEEK_SET) != 0) FAIL("read_png_file : cannot seek in the png file");
+  return end < here ? 0 : uint64_t(end - here);
+}
+
+// A header that promises more image data than the rest of the file could
+// hold fails now, not after the block is allocated (an interlaced picture
+// needs the whole block before its first row).
+bool fileCanHoldImageData(const PngSession& s, std::FILE* file) {
+  const uint64_t left = bytesLeftIn(file);
+  return left == UINT64_MAX || s.filteredBytes / MAX_DEFLATE_EXPANSION <= left;
 }
 
 // Guarded step 1; false when libpng reported an error.
@@ -126,6 +177,12 @@ DecodedPicture read_png_file(std::FILE* file) {
   }
   CHECK(s.channels == 3 || s.channels == 4);
   CHECK(s.rowBytes == size_t{s.width} * static_cast<size_t>(s.channels));
+  if (!fileCanHoldImageData(s, file)) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "[read_png_file] The file is too short for a %ux%u picture\n", unsigned(s.width),
+                 unsigned(s.height));
+    failPng(owner, "[read_png_file] Error during read_image");
+  }
 
   DecodedPicture picture;
   if (!readImage(&s, &picture.pixels)) failPng(owner, "[read_png_file] Error during read_image");

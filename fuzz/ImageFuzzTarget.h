@@ -33,11 +33,20 @@ void fuzzPicture(const uint8_t* data, size_t size, const char* fileName) {
   FUZZ_EXPECT(image.pixels.size() == size_t(image.width) * size_t(image.height) * components);
 }
 
+// A progressive (multi-scan) JPEG holds every coefficient of the picture
+// until its last scan: libjpeg asks for that memory from the header alone,
+// and a legal picture of the largest size needs well over a gigabyte. Its
+// own limit keeps the request below the fuzzers' block limit, so such a
+// header ends in libjpeg's error ("Backing store not supported") and the
+// designed report.
+void limitJpegWorkingMemory() { setenv("JPEGMEM", "48M", 1); }
+
 }  // namespace
 
 #define CUBEWORLD_IMAGE_FUZZ_TARGET(fileName)                                            \
   extern "C" int LLVMFuzzerInitialize(int*, char***) {                                   \
     installFuzzFatalHandler();                                                           \
+    limitJpegWorkingMemory();                                                            \
     return 0;                                                                            \
   }                                                                                      \
   extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {              \

@@ -27,6 +27,7 @@ extern "C" {
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 #include <cstring>
 
 extern "C" void __real__Z17registerScriptApiP9lua_State(lua_State* lua);
@@ -118,16 +119,20 @@ class ObjectScriptUse {
   ObjectScriptUse& operator=(const ObjectScriptUse&) = delete;
 
   void managePass(lua_State* lua) {
-    ScriptObjects objects;
-    objects.beginPass();
+    // Like a region's list, it outlives the passes: the last object managed
+    // is still current when the types are unloaded.
+    std::vector<CustomObject> list;
     for (int32_t id = 0; id < 4; ++id) {
       const std::string manage = "lua_manage_" + std::to_string(id);
       if (!isFunction(lua, manage.c_str())) continue;
       CustomObject object;
       object.position = Float3(1.5f, -2.f, 3.f);
       object.id = id;
-      objects.manage(object);
+      list.push_back(object);
     }
+    ScriptObjects objects;
+    objects.beginPass();
+    for (CustomObject& object : list) objects.manage(object);
     objects.endPass();
     // The types managed are unloaded by the pass that does not see them.
     objects.beginPass();

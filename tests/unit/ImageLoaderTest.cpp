@@ -433,12 +433,23 @@ TEST_F(ImageFileTest, GreyJpegComesOutAsRgbBottomRowFirst) {
   expectNear(image, 63 * 3, {40, 40, 40}, 6);
 }
 
-TEST_F(ImageFileTest, TruncatedJpegScanDataIsOnlyAWarning) {
-  const Bytes jpeg = encodeJpeg(64, 64, 3, patternBytes(64 * 64 * 3, 8));
-  const LoadedImage image = loadQuietly(write("cut.jpg", prefix(jpeg, jpeg.size() * 2 / 3)));
-  EXPECT_EQ(image.width, 64);
-  EXPECT_EQ(image.height, 64);
-  EXPECT_EQ(image.pixels.size(), 64u * 64u * 3u);
+// The shortest stream zlib makes for a plain picture stays within the
+// bound a too-short file is measured against.
+TEST_F(ImageFileTest, HighlyCompressedPngStillLoads) {
+  PngPicture p;
+  p.width = p.height = 2048;
+  p.colourType = PNG_COLOR_TYPE_GRAY;
+  p.bitDepth = 1;
+  p.rows.assign(2048, Bytes(256, 0xFF));
+  for (bool interlaced : {false, true}) {
+    p.interlaced = interlaced;
+    const Bytes png = encodePng(p);
+    ASSERT_LT(png.size(), 4096u);
+    const LoadedImage image = loadQuietly(write("white.png", png));
+    EXPECT_EQ(image.width, 2048);
+    EXPECT_EQ(image.pixels.size(), 2048u * 2048u * 3u);
+    EXPECT_EQ(std::count(image.pixels.begin(), image.pixels.end(), 255), 2048 * 2048 * 3);
+  }
 }
 
 TEST_F(ImageFileTest, MemoryStreamLoadsLikeAFile) {
@@ -680,6 +691,11 @@ std::vector<MalformedCase> malformedCases() {
   const Bytes jpeg = encodeJpeg(16, 16, 3, patternBytes(16 * 16 * 3, 10));
   Bytes notJpeg = jpeg;
   notJpeg[1] = 0xD9;
+  const Bytes jpegCut = prefix(jpeg, jpeg.size() * 2 / 3);
+  const Bytes endMarker = {0xFF, 0xD9};
+  PngPicture adam7 = pngFromPixels(4, 4, 3, patternBytes(48, 12));
+  adam7.interlaced = true;
+  const Bytes interlaced = encodePng(adam7);
   const Bytes tga2x2 = tga(TgaHeader{}, patternBytes(12, 11));
   const TgaHeader mapped{0, 1, 1, 2, 24, 2, 2, 8, 0};
   const Bytes map2 = {1, 2, 3, 4, 5, 6};
@@ -696,6 +712,11 @@ std::vector<MalformedCase> malformedCases() {
       {"PngWidth16385", "w.png", withIhdr(png, 16385, 4, 8), {"read_png_file : PNG image size out of range"}},
       {"PngHeight16385", "t.png", withIhdr(png, 4, 16385, 8), {"read_png_file : PNG image size out of range"}},
       {"PngHugeBoth", "u.png", withIhdr(png, 0x7FFFFFFF, 0x7FFFFFFF, 8), {PNG_INIT}},
+      {"PngHugePromiseSmallFile", "p.png", withIhdr(png, 16383, 16383, 8),
+       {"[read_png_file] The file is too short for a 16383x16383 picture", PNG_READ}},
+      {"PngInterlacedHugePromiseSmallFile", "a.png", withIhdr(interlaced, 16383, 16383, 8),
+       {"[read_png_file] The file is too short for a 16383x16383 picture", PNG_READ}},
+      {"PngInterlacedCutInImageData", "b.png", prefix(interlaced, pngChunk(interlaced, "IDAT") + 8 + 4), {PNG_READ}},
       {"JpegEmpty", "e.jpg", {}, {"Empty input file", JPEG_FAILED}},
       {"JpegWrongMagic", "m.jpg", notJpeg, {"Not a JPEG file", JPEG_FAILED}},
       {"JpegStartMarkerOnly", "s.jpg", prefix(jpeg, 2), {JPEG_FAILED}},
@@ -703,6 +724,14 @@ std::vector<MalformedCase> malformedCases() {
       {"JpegHeightZero", "z.jpg", withJpegSize(jpeg, 16, 0), {JPEG_FAILED}},
       {"JpegWidth16385", "w.jpg", withJpegSize(jpeg, 16385, 16), {"loadJpeg : JPEG image size out of range"}},
       {"JpegHeight65500", "t.jpg", withJpegSize(jpeg, 16, 65500), {"loadJpeg : JPEG image size out of range"}},
+      {"JpegCutInScanData", "c.jpg", jpegCut, {"Premature end of JPEG file", JPEG_FAILED}},
+      {"JpegEndMarkerInScanData", "d.jpg", jpegCut + endMarker, {"premature end of data segment", JPEG_FAILED}},
+      {"JpegWithoutEndMarker", "x.jpg", prefix(jpeg, jpeg.size() - 2), {"Premature end of JPEG file", JPEG_FAILED}},
+      {"JpegHugePromiseSmallFile", "g.jpg", withJpegSize(jpeg, 16383, 16383), {JPEG_FAILED}},
+      {"JpegProgressiveHeaderOnly", "v.jpg",
+       {0xFF, 0xD8, 0x4F, 0xFF, 0xC2, 0x00, 0x11, 0x08, 0x20, 0x00, 0x11, 0x0C, 0x03, 0x01, 0x22, 0x00,
+        0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xFF, 0xDA, 0x00, 0x08, 0x01, 0x02, 0x01, 0x94, 0x60, 0x2C},
+       {"Quantization table 0x01 was not defined", JPEG_FAILED}},
       {"TgaEmpty", "e.tga", {}, {TGA_TRUNCATED}},
       {"TgaCutInHeader", "h.tga", prefix(tga2x2, 10), {TGA_TRUNCATED}},
       {"TgaCutInIdentification", "i.tga", tga(TgaHeader{20, 0, 2, 0, 0, 2, 2, 24, 0}, Bytes(5, 0)), {TGA_TRUNCATED}},
