@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,15 @@ struct DecodedPicture {
 // and the byte count would no longer be reasonable.
 constexpr int MAX_IMAGE_SIDE = 16384;
 
-inline bool imageSidesValid(int64_t width, int64_t height) {
-  return width >= 1 && height >= 1 && width <= MAX_IMAGE_SIDE && height <= MAX_IMAGE_SIDE;
-}
+// Largest pixel count a picture may have: MAX_IMAGE_SIDE squared unless a
+// tool with a smaller memory budget lowers it (the fuzz targets do).
+uint64_t maxPicturePixels();
+void setMaxPicturePixels(uint64_t pixels);
+
+bool imageSidesValid(int64_t width, int64_t height);
+
+// Grows a block that a reader fills row by row to `bytes`, never reserving
+// more than the `finalBytes` the whole picture takes: a file that stops
+// early fails before the whole block exists, and a complete one never holds
+// more than its own size.
+void growPixelBlock(std::vector<uint8_t>* pixels, size_t bytes, size_t finalBytes);

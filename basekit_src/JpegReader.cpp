@@ -85,7 +85,7 @@ void decompressScanlines(j_decompress_ptr d, std::vector<uint8_t>* pixels, size_
   jpeg_start_decompress(d);
   while (d->output_scanline < d->output_height) {
     const size_t line = d->output_scanline;
-    pixels->resize((line + 1) * rowBytes);
+    growPixelBlock(pixels, (line + 1) * rowBytes, size_t{d->output_height} * rowBytes);
     JSAMPROW row = pixels->data() + line * rowBytes;
     if (jpeg_read_scanlines(d, &row, 1) != 1) break;
   }

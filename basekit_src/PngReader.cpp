@@ -130,7 +130,7 @@ bool readHeader(PngSession* s, std::FILE* file) {
 void readRows(PngSession* s, std::vector<uint8_t>* pixels) {
   if (s->passes == 1) {
     for (png_uint_32 y = 0; y < s->height; ++y) {
-      pixels->resize((size_t{y} + 1) * s->rowBytes);
+      growPixelBlock(pixels, (size_t{y} + 1) * s->rowBytes, size_t{s->height} * s->rowBytes);
       png_read_row(s->png, pixels->data() + size_t{y} * s->rowBytes, nullptr);
     }
     return;

@@ -4,6 +4,7 @@
 // the power-of-two block handed to the texture upload.
 
 #include "FuzzSupport.h"
+#include "DecodedPicture.h"
 #include "ImageLoader.h"
 
 #include <cstdint>
@@ -33,20 +34,20 @@ void fuzzPicture(const uint8_t* data, size_t size, const char* fileName) {
   FUZZ_EXPECT(image.pixels.size() == size_t(image.width) * size_t(image.height) * components);
 }
 
-// A progressive (multi-scan) JPEG holds every coefficient of the picture
-// until its last scan: libjpeg asks for that memory from the header alone,
-// and a legal picture of the largest size needs well over a gigabyte. Its
-// own limit keeps the request below the fuzzers' block limit, so such a
-// header ends in libjpeg's error ("Backing store not supported") and the
-// designed report.
-void limitJpegWorkingMemory() { setenv("JPEGMEM", "48M", 1); }
+// Small files may legally stand for very large pictures (an arithmetic-coded
+// JPEG may stop its data early, a progressive one holds every coefficient
+// until its last scan, zlib expands up to 1032 times); decoding them needs
+// that memory. The fuzz run's picture limit keeps the stretched block
+// within the fuzzers' 64 MB block limit: 2^21 pixels, four bytes each,
+// stretched to at most four times the area.
+void limitPictureSize() { setMaxPicturePixels(uint64_t{1} << 21); }
 
 }  // namespace
 
 #define CUBEWORLD_IMAGE_FUZZ_TARGET(fileName)                                            \
   extern "C" int LLVMFuzzerInitialize(int*, char***) {                                   \
     installFuzzFatalHandler();                                                           \
-    limitJpegWorkingMemory();                                                            \
+    limitPictureSize();                                                                   \
     return 0;                                                                            \
   }                                                                                      \
   extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {              \

@@ -44,7 +44,8 @@ ZoneGridHiddenFaceTest::ZoneGridHiddenFaceTest(const std::vector<CubeZone>& zone
     any = true;
   }
   for (int a = 0; a < 3; ++a) {
-    double extent = any ? static_cast<double>(gridMax[a]) - static_cast<double>(gridMin[a]) : 0.0;
+    // Negative when every solid has a negative size.
+    double extent = any ? std::max(0.0, static_cast<double>(gridMax[a]) - static_cast<double>(gridMin[a])) : 0.0;
     double cellSize = std::max(CELL_SIZE, extent / MAX_CELLS_PER_AXIS);
     inverseCellSize[a] = static_cast<float>(1.0 / cellSize);
     dims[a] = std::min(MAX_CELLS_PER_AXIS, static_cast<int>(extent / cellSize) + 1);

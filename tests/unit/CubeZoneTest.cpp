@@ -450,3 +450,26 @@ TEST(CubeZone, GridHiddenFaceTestMatchesOnNonFiniteZones) {
     EXPECT_LT(nbQuads(literal), 6u * zones.size()) << i;
   }
 }
+
+// Zones of negative size (a world file may hold any size) contain no point;
+// when every solid of a region is one, the grid spans a negative extent.
+TEST(CubeZone, GridHiddenFaceTestMatchesOnZonesOfNegativeSize) {
+  HeadlessWorld h;
+  const int solid = h.addType();
+  const std::vector<std::vector<CubeZone>> lists = {
+      {CubeZone(Float3(5, 5, 5), Float3(-3e38f, 10, 10), solid), CubeZone(Float3(15, 5, 5), Float3(-3e38f, 10, 10), solid)},
+      {CubeZone(Float3(5, 5, 5), Float3(-10, -10, -10), solid), CubeZone(Float3(5, 15, 5), Float3(-10, -10, -10), solid),
+       CubeZone(Float3(5, 25, 5), Float3(10, 10, 10), solid)},
+  };
+  for (size_t i = 0; i < lists.size(); ++i) {
+    const std::vector<CubeZone>& zones = lists[i];
+    VBOSet literal, grid;
+    const LiteralHiddenFaceTest literalTest(zones);
+    const ZoneGridHiddenFaceTest gridTest(zones);
+    for (const CubeZone& zone : zones) {
+      zone.buildGeometry(literal, literalTest);
+      zone.buildGeometry(grid, gridTest);
+    }
+    EXPECT_TRUE(sameSets(literal, grid)) << i;
+  }
+}

@@ -1,3 +1,4 @@
+#include "DecodedPicture.h"
 #include "Fatal.h"
 #include "ImageLoader.h"
 #include "ImageScaler.h"
@@ -89,7 +90,7 @@ PngPicture pngFromPixels(int width, int height, int components, const Bytes& pix
   return p;
 }
 
-Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels) {
+Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels, bool arithmetic = false) {
   jpeg_compress_struct c;
   jpeg_error_mgr error;
   c.err = jpeg_std_error(&error);
@@ -103,6 +104,7 @@ Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels) {
   c.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, 100, TRUE);
+  c.arith_code = arithmetic ? TRUE : FALSE;
   // No chroma subsampling: colours stay where they were drawn.
   for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
   jpeg_start_compress(&c, TRUE);
@@ -449,6 +451,43 @@ TEST_F(ImageFileTest, HighlyCompressedPngStillLoads) {
     EXPECT_EQ(image.width, 2048);
     EXPECT_EQ(image.pixels.size(), 2048u * 2048u * 3u);
     EXPECT_EQ(std::count(image.pixels.begin(), image.pixels.end(), 255), 2048 * 2048 * 3);
+  }
+}
+
+// Arithmetic-coded data may stop before the last block: the decoder goes on
+// with zero bits, which is legal (unlike Huffman-coded data that ends early).
+TEST_F(ImageFileTest, ArithmeticJpegWhoseDataStopsEarlyLoads) {
+  Bytes uniform(64 * 64 * 3, 90);
+  const Bytes jpeg = encodeJpeg(64, 64, 3, uniform, true);
+  size_t scan = 0;
+  for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) scan = i;
+  ASSERT_GT(scan, 0u);
+  const size_t scanData = scan + 2 + (size_t{jpeg[scan + 2]} << 8 | jpeg[scan + 3]);
+  ASSERT_LT(scanData + 4, jpeg.size());  // the cut drops part of the data
+  const LoadedImage image = loadQuietly(write("early.jpg", prefix(jpeg, scanData + 2) + Bytes{0xFF, 0xD9}));
+  EXPECT_EQ(image.width, 64);
+  EXPECT_EQ(image.pixels.size(), 64u * 64u * 3u);
+}
+
+// The limit a tool may lower holds for every format, on the pixel count.
+TEST_F(ImageFileTest, LoweredPictureLimitRefusesLargerPictures) {
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {write("limit.png", encodePng(pngFromPixels(16, 16, 3, patternBytes(768, 13)))), "PNG image size out of range"},
+      {write("limit.jpg", encodeJpeg(16, 16, 3, patternBytes(768, 14))), "JPEG image size out of range"},
+      {write("limit.tga", tga(TgaHeader{0, 0, 2, 0, 0, 16, 16, 24, 0}, patternBytes(768, 15))),
+       "TGA image size out of range"},
+  };
+  for (const auto& [path, message] : files) {
+    EXPECT_EXIT(
+        {
+          setMaxPicturePixels(16 * 16);
+          loadQuietly(path);
+          setMaxPicturePixels(16 * 16 - 1);
+          loadQuietly(path);
+        },
+        ::testing::ExitedWithCode(1), fatalReport({message}))
+        << path;
   }
 }
 
