@@ -41,11 +41,16 @@ def test_first_draw_loads_the_regions_of_the_world():
     with world_game() as game:
         game.wait_ready()
         game.wait_for_line("Loaded 2 regions (4 VBO, 48 vertices)")
-        image = game.screenshot()
+        # The line is written while the first frame is drawn, before it shows.
         # The sky box at the top of the picture is blue; the grass slab below the
         # player differs from it.
+
+        def sky_at_top(image):
+            r, g, b = image.pixel(400, 20)
+            return b > r + 30
+
+        image = game.wait_for_screen(sky_at_top, "blue sky at the top")
         r, g, b = image.pixel(400, 20)
-        check(b > r + 30, "no blue sky at the top: %s" % ((r, g, b),))
         keep_screenshot(image, "two-region-world.png")
         low = image.pixel(400, 560)
         check(low != (r, g, b), "the lower half shows only sky")
