@@ -108,7 +108,10 @@ def test_jump_plays_the_jump_sound():
         game.key_down("space")
         wait_for_state(game, lambda s: s[1] > 10, "the player rises")
         game.key_up("space")
-        wait_for_state(game, lambda s: abs(s[1]) < 0.5, "the player lands again")
+        # A frame's fall that would reach into the floor is not taken, so the
+        # player comes to rest up to one frame's fall above it: about 1.5 units
+        # at the longest frame step (0.1 s), as on a slow test machine.
+        wait_for_state(game, lambda s: 0.0 <= s[1] < 2.0, "the player lands again")
         game.key("Escape", "q")
         game.expect_exit(0)
         stats = game.sound_stats()
