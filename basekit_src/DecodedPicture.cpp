@@ -6,8 +6,6 @@ namespace {
 uint64_t maxPixels = uint64_t{MAX_IMAGE_SIDE} * uint64_t{MAX_IMAGE_SIDE};
 }  // namespace
 
-uint64_t maxPicturePixels() { return maxPixels; }
-
 void setMaxPicturePixels(uint64_t pixels) { maxPixels = std::min(pixels, uint64_t{MAX_IMAGE_SIDE} * MAX_IMAGE_SIDE); }
 
 bool imageSidesValid(int64_t width, int64_t height) {

@@ -19,7 +19,6 @@ constexpr int MAX_IMAGE_SIDE = 16384;
 
 // Largest pixel count a picture may have: MAX_IMAGE_SIDE squared unless a
 // tool with a smaller memory budget lowers it (the fuzz targets do).
-uint64_t maxPicturePixels();
 void setMaxPicturePixels(uint64_t pixels);
 
 bool imageSidesValid(int64_t width, int64_t height);

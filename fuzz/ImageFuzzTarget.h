@@ -47,7 +47,7 @@ void limitPictureSize() { setMaxPicturePixels(uint64_t{1} << 21); }
 #define CUBEWORLD_IMAGE_FUZZ_TARGET(fileName)                                            \
   extern "C" int LLVMFuzzerInitialize(int*, char***) {                                   \
     installFuzzFatalHandler();                                                           \
-    limitPictureSize();                                                                   \
+    limitPictureSize();                                                                  \
     return 0;                                                                            \
   }                                                                                      \
   extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {              \

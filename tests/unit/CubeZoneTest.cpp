@@ -422,6 +422,20 @@ TEST(CubeZone, GridHiddenFaceTestMatchesTheLiteralTest) {
   }
 }
 
+// The geometry of every zone of a list, built once with each hidden-face test.
+struct BuiltWithBothTests {
+  explicit BuiltWithBothTests(const std::vector<CubeZone>& zones) {
+    const LiteralHiddenFaceTest literalTest(zones);
+    const ZoneGridHiddenFaceTest gridTest(zones);
+    for (const CubeZone& zone : zones) {
+      zone.buildGeometry(literal, literalTest);
+      zone.buildGeometry(grid, gridTest);
+    }
+  }
+  VBOSet literal;
+  VBOSet grid;
+};
+
 // Hand-made lists for the paths the random regions rarely reach: probes
 // with non-finite coordinates (a NaN zone's faces are hidden by any solid
 // zone, as every comparison with NaN fails) and zones with non-finite bounds
@@ -438,16 +452,9 @@ TEST(CubeZone, GridHiddenFaceTestMatchesOnNonFiniteZones) {
        CubeZone(Float3(0, 0, 0), Float3(1, 1, 1) * std::numeric_limits<float>::infinity(), solid)},
   };
   for (size_t i = 0; i < lists.size(); ++i) {
-    const std::vector<CubeZone>& zones = lists[i];
-    VBOSet literal, grid;
-    const LiteralHiddenFaceTest literalTest(zones);
-    const ZoneGridHiddenFaceTest gridTest(zones);
-    for (const CubeZone& zone : zones) {
-      zone.buildGeometry(literal, literalTest);
-      zone.buildGeometry(grid, gridTest);
-    }
-    EXPECT_TRUE(sameSets(literal, grid)) << i;
-    EXPECT_LT(nbQuads(literal), 6u * zones.size()) << i;
+    const BuiltWithBothTests built(lists[i]);
+    EXPECT_TRUE(sameSets(built.literal, built.grid)) << i;
+    EXPECT_LT(nbQuads(built.literal), 6u * lists[i].size()) << i;
   }
 }
 
@@ -462,14 +469,7 @@ TEST(CubeZone, GridHiddenFaceTestMatchesOnZonesOfNegativeSize) {
        CubeZone(Float3(5, 25, 5), Float3(10, 10, 10), solid)},
   };
   for (size_t i = 0; i < lists.size(); ++i) {
-    const std::vector<CubeZone>& zones = lists[i];
-    VBOSet literal, grid;
-    const LiteralHiddenFaceTest literalTest(zones);
-    const ZoneGridHiddenFaceTest gridTest(zones);
-    for (const CubeZone& zone : zones) {
-      zone.buildGeometry(literal, literalTest);
-      zone.buildGeometry(grid, gridTest);
-    }
-    EXPECT_TRUE(sameSets(literal, grid)) << i;
+    const BuiltWithBothTests built(lists[i]);
+    EXPECT_TRUE(sameSets(built.literal, built.grid)) << i;
   }
 }
