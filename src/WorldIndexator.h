@@ -64,6 +64,11 @@ class WorldIndexator {
   void manage();
   void draw(bool editorMode);
 
+  // Static shadows of the whole table, or of the region holding the point
+  // (nothing when it lies outside the table).
+  void computeShadowsAll();
+  void computeShadowsAt(Float3 point);
+
   bool containsPoint(Float3 point) const;
   // The object with this serial in any region, or null.
   CustomObject* findCustomObject(uint64_t serial);
