@@ -72,7 +72,8 @@ void useLoadedWorld(IndexedWorld& world) {
   // A zone with a negative type index ends in the designed report here.
   completesWithoutFatalReport([&] {
     for (const auto& region : indexator.tableRegions) {
-      if (region == nullptr) fuzzFinding("a table cell without a region after loading");
+      if (region == nullptr) continue;
+      if (region->isEmpty()) fuzzFinding("a region without content was kept after loading");
       buildRegionGeometry(*region);
       for (const CubeZone& zone : region->cubeZones) indexator.containsPoint(zone.center);
     }

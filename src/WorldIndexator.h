@@ -35,7 +35,10 @@ class WorldIndexator {
   // or huge quotient: such positions get an index far outside any table.
   Int3 getPosIndex(Float3 position) const;
   bool isValidIndex(Int3 posIndex) const;
-  WorldRegion* getRegion(Int3 posIndex) const;
+  // The region of a valid index, created when the cell has none yet.
+  WorldRegion* getRegion(Int3 posIndex);
+  // The region of a valid index, or null while the cell never held content.
+  WorldRegion* findRegion(Int3 posIndex) const;
 
   void allocateTable();
   void freeTable();
@@ -84,7 +87,9 @@ class WorldIndexator {
   float regionSize;
   Int3 tableRegionOrigin{-1, -1, -1};
   Int3 tableRegionSize{2, 2, 2};
-  // Cell (x, y, z) is element x + (y + z * sizeY) * sizeX.
+  // Cell (x, y, z) is element x + (y + z * sizeY) * sizeX. A cell gets its
+  // region when content is first filed there; until then it is null and
+  // stands for an empty region (a small file may ask for a large table).
   std::vector<std::unique_ptr<WorldRegion>> tableRegions;
   float visibleDistance = 0.f;
 
