@@ -9,6 +9,7 @@
 #include "WorldFileWriter.h"
 
 #include <cmath>
+#include <iterator>
 
 bool shadowsEnabled = true;
 
@@ -67,22 +68,66 @@ std::array<CubeFaceQuad, 6> cubeBoxFaces(Float3 h, Float3 s) {
   }};
 }
 
+namespace {
+
+constexpr size_t NB_FACES = ShadowTriangleLists::NB_FACES;
+
+constexpr int32_t FACE_AWAY_MARK = -1;
+constexpr const char* BAD_SHADOW_COUNT = "a shadow point count is negative or beyond the file end";
+
+}  // namespace
+
+bool CubeZone::readBufferedFaces(WorldFileReader& reader) {
+  const uint8_t* const first = reader.buffered();
+  const size_t available = reader.nbBuffered();
+  std::array<const uint8_t*, NB_FACES> starts{};
+  std::array<size_t, NB_FACES> counts{};
+  std::array<bool, NB_FACES> away{};
+  size_t used = 0;
+  for (size_t i = 0; i < NB_FACES; ++i) {
+    if (available - used < 4) return false;
+    const int32_t count = decodeInt32(first + used);
+    used += 4;
+    away[i] = count == FACE_AWAY_MARK;
+    if (away[i]) continue;
+    // Negative counts are reported by the general path.
+    if (count < 0 || static_cast<size_t>(count) > (available - used) / 12) return false;
+    starts[i] = first + used;
+    counts[i] = static_cast<size_t>(count);
+    used += counts[i] * 12;
+  }
+  shadowTriangles.assignFaces(counts, [&](size_t face, Float3* storage) {
+    decodePoints(starts[face], counts[face], storage);
+  });
+  faceAwayFromLight = away;
+  reader.skip(static_cast<int64_t>(used));
+  return true;
+}
+
 void CubeZone::read(WorldFileReader& reader) {
   const uint8_t* p = reader.take(32);
   center = Float3(decodeFloat(p), decodeFloat(p + 4), decodeFloat(p + 8));
   size = Float3(decodeFloat(p + 12), decodeFloat(p + 16), decodeFloat(p + 20));
   cubeTypeIndex = decodeInt32(p + 24);
   reserved = decodeInt32(p + 28);
-  for (int i = 0; i < NB_SHADOW_FACES; ++i) {
-    std::vector<Float3>& points = shadowTriangles[static_cast<size_t>(i)];
-    points.clear();
-    int32_t count = reader.readInt32();
-    faceAwayFromLight[static_cast<size_t>(i)] = count == -1;
-    if (count == -1) continue;
-    CHECK_MSG(count >= 0 && static_cast<int64_t>(count) * 12 <= reader.remaining(),
-              "a shadow point count is negative or beyond the file end");
-    reader.readPoints(points, static_cast<size_t>(count));
+  // Nearly every record lies in the reader's buffer: its six face blocks are
+  // then scanned first and all their points go into one block.
+  if (readBufferedFaces(reader)) return;
+  std::array<std::vector<Float3>, NB_FACES> lists;
+  for (size_t i = 0; i < NB_FACES; ++i) {
+    const int32_t count = reader.readInt32();
+    faceAwayFromLight[i] = count == FACE_AWAY_MARK;
+    if (count == FACE_AWAY_MARK) continue;
+    CHECK_MSG(count >= 0 && static_cast<int64_t>(count) * 12 <= reader.remaining(), BAD_SHADOW_COUNT);
+    reader.readPoints(lists[i], static_cast<size_t>(count));
   }
+  std::array<size_t, NB_FACES> counts{};
+  std::vector<Float3> all;
+  for (size_t i = 0; i < NB_FACES; ++i) {
+    counts[i] = lists[i].size();
+    all.insert(all.end(), lists[i].begin(), lists[i].end());
+  }
+  shadowTriangles.assign(counts, all.data());
 }
 
 void CubeZone::write(WorldFileWriter& writer) const {
@@ -90,12 +135,12 @@ void CubeZone::write(WorldFileWriter& writer) const {
   writer.writePoints(&size, 1);
   writer.writeInt32(cubeTypeIndex);
   writer.writeInt32(reserved);
-  for (int i = 0; i < NB_SHADOW_FACES; ++i) {
-    const std::vector<Float3>& points = shadowTriangles[static_cast<size_t>(i)];
-    if (faceAwayFromLight[static_cast<size_t>(i)]) {
-      writer.writeInt32(-1);
+  for (size_t i = 0; i < NB_FACES; ++i) {
+    if (faceAwayFromLight[i]) {
+      writer.writeInt32(FACE_AWAY_MARK);
       continue;
     }
+    const ShadowTriangleLists::Face points = shadowTriangles[i];
     CHECK(points.size() <= static_cast<size_t>(INT32_MAX));
     writer.writeInt32(static_cast<int32_t>(points.size()));
     writer.writePoints(points.data(), points.size());
@@ -180,7 +225,7 @@ void CubeZone::buildGeometry(VBOSet& builder, const HiddenFaceTest& hiddenFaces)
   const uint32_t shadowTexture = type->shadowTextureName();
   const Float2 shadowTexCoords[3] = {Float2(0.f, 0.f), Float2(1.f, 0.f), Float2(0.f, 1.f)};
   for (int i = 0; i < NB_SHADOW_FACES; ++i) {
-    const std::vector<Float3>& points = shadowTriangles[static_cast<size_t>(i)];
+    const ShadowTriangleLists::Face points = shadowTriangles[static_cast<size_t>(i)];
     // A count that is not a multiple of three draws only its whole triangles.
     for (size_t t = 0; t + 3 <= points.size(); t += 3) {
       Float3 vertices[3];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BasicVector.h"
+#include "ShadowTriangleLists.h"
 
 #include <array>
 #include <cstdint>
@@ -12,7 +13,7 @@ class WorldFileReader;
 class WorldFileWriter;
 
 // Shadow data uses the axis order: -x, +x, -y, +y, -z, +z.
-constexpr int NB_SHADOW_FACES = 6;
+constexpr int NB_SHADOW_FACES = static_cast<int>(ShadowTriangleLists::NB_FACES);
 
 // Shadow triangles are drawn while this is set (the options menu switches
 // it; all region geometry must be dropped after a switch).
@@ -54,9 +55,15 @@ class CubeZone {
   Float3 size;
   // Kept as read, 0 in new zones.
   int32_t reserved = 0;
-  // Every three points one triangle, relative to the centre, axis order.
-  std::array<std::vector<Float3>, NB_SHADOW_FACES> shadowTriangles;
+  // Every three points one triangle, relative to the centre, axis order;
+  // read shadowTriangles[face], replace a list with shadowTriangles.set.
+  ShadowTriangleLists shadowTriangles;
   std::array<bool, NB_SHADOW_FACES> faceAwayFromLight{};
+
+ private:
+  // The six face blocks of a record that lies entirely in the reader's
+  // buffer, consumed; false (nothing consumed) otherwise.
+  bool readBufferedFaces(WorldFileReader& reader);
 };
 
 // The four corners and texture coordinates of each face of a box with half

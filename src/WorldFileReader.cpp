@@ -3,11 +3,21 @@
 #include "Fatal.h"
 
 #include <algorithm>
+#include <cstdint>
+
+namespace {
+
+constexpr size_t PAGE_SIZE = 4096;
+
+}  // namespace
 
 WorldFileReader::WorldFileReader(FILE* file_, int64_t size) : file(file_), fileLeft(size) {
   CHECK(file != nullptr && size >= 0);
-  // Never more than the file: a small world needs no full-size buffer.
-  buffer.resize(static_cast<size_t>(std::min<int64_t>(BUFFER_SIZE, std::max<int64_t>(size, 1))));
+  const long start = std::ftell(file);
+  filePosition = start > 0 ? static_cast<uint64_t>(start) : 0;
+  // Never more than the file (a small world needs no full-size buffer),
+  // plus the slack that lets every read start at the file's page offset.
+  buffer.resize(static_cast<size_t>(std::min<int64_t>(BUFFER_SIZE, std::max<int64_t>(size, 1))) + 2 * PAGE_SIZE);
   pos = end = buffer.data();
 }
 
@@ -19,15 +29,22 @@ void WorldFileReader::refill(size_t wanted) {
   size_t kept = static_cast<size_t>(end - pos);
   CHECK_MSG(static_cast<int64_t>(kept) + fileLeft >= static_cast<int64_t>(wanted),
             "the world file ends inside a record");
-  CHECK(wanted <= buffer.size() && file != nullptr);
-  std::memmove(buffer.data(), pos, kept);
-  size_t room = buffer.size() - kept;
+  CHECK(wanted + 2 * PAGE_SIZE <= buffer.size() && file != nullptr);
+  // The kernel copies a file several times slower into memory whose page
+  // offset lies a few bytes above the file position's, so every read lands
+  // at the file position's own page offset, after the bytes kept.
+  uint8_t* base = buffer.data();
+  size_t at = static_cast<size_t>((filePosition - reinterpret_cast<uintptr_t>(base)) % PAGE_SIZE);
+  while (at < kept) at += PAGE_SIZE;
+  std::memmove(base + at - kept, pos, kept);
+  size_t room = buffer.size() - at;
   size_t toRead = static_cast<size_t>(std::min<int64_t>(fileLeft, static_cast<int64_t>(room)));
-  size_t got = std::fread(buffer.data() + kept, 1, toRead, file);
+  size_t got = std::fread(base + at, 1, toRead, file);
   CHECK_MSG(got == toRead, "the world file could not be read to its end");
   fileLeft -= static_cast<int64_t>(got);
-  pos = buffer.data();
-  end = buffer.data() + kept + got;
+  filePosition += got;
+  pos = base + at - kept;
+  end = base + at + got;
 }
 
 size_t WorldFileReader::readAvailable(void* out, size_t count) {
@@ -63,7 +80,7 @@ void WorldFileReader::readPoints(std::vector<Float3>& out, size_t count) {
 #endif
 }
 
-void WorldFileReader::skip(int64_t count) {
+void WorldFileReader::skipBeyondBuffer(int64_t count) {
   CHECK_MSG(count >= 0 && count <= remaining(), "the world file ends inside a record");
   while (count > 0) {
     if (pos == end) refill(1);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,19 @@ inline float decodeFloat(const uint8_t* p) {
   float value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
+}
+
+// Creates `count` points in uninitialised storage from packed little-endian
+// floats, three per point.
+inline void decodePoints(const uint8_t* bytes, size_t count, Float3* storage) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // A point is three plain floats, stored as the file stores them.
+  static_assert(sizeof(Float3) == 12, "a point is three packed floats");
+  std::memcpy(static_cast<void*>(storage), bytes, count * sizeof(Float3));
+#else
+  for (size_t i = 0; i < count; ++i, bytes += 12)
+    new (storage + i) Float3(decodeFloat(bytes), decodeFloat(bytes + 4), decodeFloat(bytes + 8));
+#endif
 }
 
 // Little-endian reader of world files. Every read is checked: a file that
@@ -44,11 +58,21 @@ class WorldFileReader {
   void readBytes(void* out, size_t count);
   // Replaces the list by `count` points of three floats each.
   void readPoints(std::vector<Float3>& out, size_t count);
-  void skip(int64_t count);
+  void skip(int64_t count) {
+    if (count >= 0 && count <= end - pos)
+      pos += count;
+    else
+      skipBeyondBuffer(count);
+  }
 
   // A signed 32-bit count of records of at least `recordSize` bytes each: it
   // must be 0 or more and the records must fit in the bytes left.
   int32_t readCount(int64_t recordSize, const char* what);
+
+  // The bytes already buffered, not consumed: a record that lies entirely
+  // among them can be scanned before it is consumed.
+  const uint8_t* buffered() const { return pos; }
+  size_t nbBuffered() const { return static_cast<size_t>(end - pos); }
 
   // `count` contiguous bytes (at most the buffer size), consumed.
   const uint8_t* take(size_t count) {
@@ -62,6 +86,7 @@ class WorldFileReader {
 
  private:
   void refill(size_t wanted);
+  void skipBeyondBuffer(int64_t count);
 
   FILE* file = nullptr;
   std::vector<uint8_t> buffer;
@@ -69,4 +94,6 @@ class WorldFileReader {
   const uint8_t* end = nullptr;
   // Bytes still in the file beyond the buffer.
   int64_t fileLeft = 0;
+  // Offset in the file of the next byte read into the buffer.
+  uint64_t filePosition = 0;
 };

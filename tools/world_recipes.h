@@ -103,8 +103,8 @@ inline void records(IndexedWorld& world) {
   CubeZone& zone = indexator.getRegion(indexator.getPosIndex(Float3(5, 10, 15)))->cubeZones[0];
   zone.reserved = 1234567;
   zone.faceAwayFromLight = {true, false, true, false, false, true};
-  zone.shadowTriangles[1] = {Float3(2.5f, 1, 1), Float3(2.5f, 2, 1), Float3(2.5f, 1, 2)};
-  zone.shadowTriangles[3] = {Float3(0, 5, 0), Float3(1, 5, 0), Float3(0, 5, 1)};
+  zone.shadowTriangles.set(1, {Float3(2.5f, 1, 1), Float3(2.5f, 2, 1), Float3(2.5f, 1, 2)});
+  zone.shadowTriangles.set(3, {Float3(0, 5, 0), Float3(1, 5, 0), Float3(0, 5, 1)});
 }
 
 // Synthetic shadow triangles on a zone's top face (axis order +y is 3),
@@ -112,7 +112,7 @@ inline void records(IndexedWorld& world) {
 // stores them.
 inline void addTopShadows(CubeZone& zone, int nbTriangles) {
   const Float3 half = zone.size * 0.5f;
-  std::vector<Float3>& points = zone.shadowTriangles[3];
+  std::vector<Float3> points = zone.shadowTriangles[3].toVector();
   for (int i = 0; i < nbTriangles; ++i) {
     const float u = -half.x() + half.x() * 2.f * static_cast<float>(i % 4) / 4.f;
     const float v = -half.z() + half.z() * 2.f * static_cast<float>(i / 4 % 4) / 4.f;
@@ -120,6 +120,7 @@ inline void addTopShadows(CubeZone& zone, int nbTriangles) {
     points.push_back(Float3(u + 2.5f, half.y(), v));
     points.push_back(Float3(u, half.y(), v + 2.5f));
   }
+  zone.shadowTriangles.set(3, points);
 }
 
 // A large landscape: extent x extent columns, each a dirt body under a grass

@@ -271,9 +271,9 @@ TEST(CubeZone, ShadowTrianglesAreDrawnLastInFrontOfTheirFace) {
   EXPECT_TRUE(set->groups[shadow].verticesTriVect.empty());
 
   // +y list: two triangles; -x list: four points, one whole triangle.
-  zone.shadowTriangles[3] = {Float3(1, 5, 1), Float3(2, 5, 1), Float3(1, 5, 2),
-                             Float3(-1, 5, -1), Float3(-2, 5, -1), Float3(-1, 5, -2)};
-  zone.shadowTriangles[0] = {Float3(-5, 0, 0), Float3(-5, 1, 0), Float3(-5, 0, 1), Float3(-5, 3, 3)};
+  zone.shadowTriangles.set(3, {Float3(1, 5, 1), Float3(2, 5, 1), Float3(1, 5, 2),
+                             Float3(-1, 5, -1), Float3(-2, 5, -1), Float3(-1, 5, -2)});
+  zone.shadowTriangles.set(0, {Float3(-5, 0, 0), Float3(-5, 1, 0), Float3(-5, 0, 1), Float3(-5, 3, 3)});
   set = buildAlone(zone);
   const VBOGroup& group = set->groups[shadow];
   ASSERT_EQ(group.verticesTriVect.size(), 9u);
@@ -336,13 +336,13 @@ TEST(CubeZone, RecordRoundTripWithFlaggedFaces) {
   zone.reserved = -42;
   zone.faceAwayFromLight[1] = true;
   zone.faceAwayFromLight[5] = true;
-  zone.shadowTriangles[2] = {Float3(1, 2, 3), Float3(4, 5, 6), Float3(7, 8, 9)};
+  zone.shadowTriangles.set(2, {Float3(1, 2, 3), Float3(4, 5, 6), Float3(7, 8, 9)});
   WorldFileWriter writer;
   zone.write(writer);
   EXPECT_EQ(writer.bytes().size(), 56u + 36u);
   WorldFileReader reader(writer.bytes().data(), writer.bytes().size());
   CubeZone back;
-  back.shadowTriangles[1] = {Float3(9, 9, 9)};  // replaced by the record
+  back.shadowTriangles.set(1, {Float3(9, 9, 9)});  // replaced by the record
   back.read(reader);
   EXPECT_EQ(reader.remaining(), 0);
   EXPECT_EQ(back.center, zone.center);
@@ -385,7 +385,7 @@ TEST(CubeZone, GridHiddenFaceTestMatchesTheLiteralTest) {
       }
       const int types[] = {solidFixed, solidRandom, softType, solidStretched, missingType};
       CubeZone zone(Float3(lo) * 10.f + Float3(hi - lo) * 5.f, Float3(hi - lo) * 10.f, types[pick(5)]);
-      if (pick(10) == 0) zone.shadowTriangles[static_cast<size_t>(pick(6))] = {Float3(1, 2, 3), Float3(4, 5, 6), Float3(7, 8, 9)};
+      if (pick(10) == 0) zone.shadowTriangles.set(static_cast<size_t>(pick(6)), {Float3(1, 2, 3), Float3(4, 5, 6), Float3(7, 8, 9)});
       if (pick(8) == 0) zone.faceAwayFromLight[static_cast<size_t>(pick(6))] = true;
       zones.push_back(zone);
     }

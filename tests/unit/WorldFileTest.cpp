@@ -142,9 +142,9 @@ void fillEveryKindOfRecord(HeadlessWorld& h) {
   CubeZone& zone = region->cubeZones[0];
   zone.reserved = 1234567;
   zone.faceAwayFromLight = {true, false, true, false, false, true};
-  zone.shadowTriangles[1] = {Float3(2.5f, 1, 1), Float3(2.5f, 2, 1), Float3(2.5f, 1, 2)};
-  zone.shadowTriangles[3] = {Float3(0, 5, 0), Float3(1, 5, 0), Float3(0, 5, 1), Float3(-1, 5, 0),
-                             Float3(-1, 5, -1), Float3(0, 5, -1)};
+  zone.shadowTriangles.set(1, {Float3(2.5f, 1, 1), Float3(2.5f, 2, 1), Float3(2.5f, 1, 2)});
+  zone.shadowTriangles.set(3, {Float3(0, 5, 0), Float3(1, 5, 0), Float3(0, 5, 1), Float3(-1, 5, 0),
+                             Float3(-1, 5, -1), Float3(0, 5, -1)});
   region->customObjects[0].localVariable1 = 4.f;
   region->customObjects[0].localVariable2 = -2.f;
 }
@@ -204,6 +204,48 @@ TEST_F(WorldFileTest, SaveLoadSaveGivesTheSameBytes) {
   EXPECT_EQ(h.world->getNbCubeType(), 3);
   EXPECT_EQ(h.world->getCubeType(0)->textureNames[1], "");
   EXPECT_FALSE(h.world->getCubeType(0)->textureFullScale);
+}
+
+// A file several times the reader's buffer: records and point lists cut by
+// every refill, a point list longer than the buffer, shadows on several
+// faces of one zone and flagged faces; what is loaded saves to the same bytes.
+TEST_F(WorldFileTest, FileLargerThanTheReadBufferLoadsEveryRecord) {
+  Bytes first;
+  {
+    HeadlessWorld h;
+    CoutCapture out;
+    h.world->addCubeType({"a", "b", "c", "d", "e", "f"}, true, true, true, true);
+    for (int i = 0; i < 12000; ++i) {
+      const Float3 centre(static_cast<float>(i % 60) * 10.f + 5.f, 5.f, static_cast<float>(i / 60) * 10.f + 5.f);
+      ASSERT_TRUE(h.world->addCubeZone(Float3(10, 10, 10), centre, 0));
+    }
+    int n = 0;
+    CubeZone* someZone = nullptr;
+    for (auto& region : h.indexator().tableRegions) {
+      if (region == nullptr) continue;
+      for (CubeZone& zone : region->cubeZones) {
+        ++n;
+        if (n == 2500) someZone = &zone;
+        for (size_t face = 0; face < 6; ++face) {
+          if ((n + static_cast<int>(face)) % 7 == 0 || static_cast<int>(face) == n % 6) zone.faceAwayFromLight[face] = true;
+          if ((n * 3 + static_cast<int>(face)) % 5 != 0) continue;
+          std::vector<Float3> points;
+          for (int k = 0; k < 3 * (1 + (n + static_cast<int>(face)) % 9); ++k)
+            points.push_back(Float3(static_cast<float>(n), static_cast<float>(face), static_cast<float>(k)));
+          zone.shadowTriangles.set(face, points);
+        }
+      }
+    }
+    ASSERT_NE(someZone, nullptr);
+    someZone->shadowTriangles.set(4, std::vector<Float3>(150000, Float3(1.5f, -2.5f, 3.25f)));
+    first = saved(h);
+    ASSERT_GT(first.size(), 2 * WorldFileReader::BUFFER_SIZE);
+    writeFile("world.dat", first);
+  }
+  HeadlessWorld h;
+  CoutCapture out;
+  h.world->loadWorldFrom(path("world.dat"));
+  EXPECT_EQ(saved(h), first);
 }
 
 TEST_F(WorldFileTest, ASmallHandMadeWorldLoads) {
@@ -367,7 +409,7 @@ TEST_F(WorldFileTest, TruncationAtEveryFieldBoundaryIsFatal) {
     h.world->addCustomObject(Float3(1, 2, 3), 0);
     CubeZone& zone = h.indexator().getRegion(Int3(1, 1, 1))->cubeZones[0];
     zone.faceAwayFromLight[1] = true;
-    zone.shadowTriangles[3] = {Float3(1, 5, 1), Float3(2, 5, 1), Float3(1, 5, 2)};
+    zone.shadowTriangles.set(3, {Float3(1, 5, 1), Float3(2, 5, 1), Float3(1, 5, 2)});
     WorldFileWriter writer;
     writer.recordFieldEnds();
     h.world->writeWorld(writer);
