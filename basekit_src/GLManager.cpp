@@ -107,7 +107,6 @@ void GLManager::createWindow(const std::string& title, int width, int height) {
 
   setBaseGLState();
   writeExtensionList();
-  glEnable(GL_MULTISAMPLE);
   checkPixelFormatSupport();
   initVBO();
   glutReshapeWindow(width, height);
@@ -127,6 +126,7 @@ void GLManager::setBaseGLState() {
   // Rows of 1- or 2-pixel-wide RGB pictures are not 4-byte aligned.
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glEnable(GL_MULTISAMPLE);
 }
 
 void GLManager::writeExtensionList() {

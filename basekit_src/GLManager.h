@@ -43,6 +43,10 @@ class GLManager {
   // The toolkit's own full screen at the current desktop mode.
   void setToolkitFullscreen();
 
+  // The context's base state, set once the window exists: blending, alpha
+  // test, smoothing, face culling, pixel alignment, multisampling. The frame
+  // benchmark's reference sets its state through it too.
+  static void setBaseGLState();
   static Color4 getCurrentColor();
   static void clearScreen(Color4 color);
   GLuint createTexture(const uint8_t* pixels, int width, int height, bool isAlpha);
@@ -65,7 +69,6 @@ class GLManager {
 
  private:
   void createWindow(const std::string& title, int width, int height);
-  void setBaseGLState();
   void writeExtensionList();
   void checkPixelFormatSupport();
   void reshape(int width, int height);

@@ -2,6 +2,24 @@
 
 #include "Fatal.h"
 
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+void extendBounds(VBOBounds& bounds, const std::vector<Float3>& vertices) {
+  for (const Float3& v : vertices) {
+    for (int a = 0; a < 3; ++a) {
+      if (!std::isfinite(v[a])) bounds.finite = false;
+      bounds.min[a] = bounds.hasVertices ? std::min(bounds.min[a], v[a]) : v[a];
+      bounds.max[a] = bounds.hasVertices ? std::max(bounds.max[a], v[a]) : v[a];
+    }
+    bounds.hasVertices = true;
+  }
+}
+
+}  // namespace
+
 VBOSet::~VBOSet() {
   // Buffers are deleted in creation order.
   for (auto& vbo : vbos) vbo.reset();
@@ -48,6 +66,8 @@ VBOBuildResult VBOSet::build() {
     for (const auto& [texture, group] : groups) {
       if (group.drawLast != drawLastPass) continue;
       uploadGroup(texture, group);
+      extendBounds(bounds, group.verticesQuadVect);
+      extendBounds(bounds, group.verticesTriVect);
       total += static_cast<int64_t>(group.verticesQuadVect.size()) +
                static_cast<int64_t>(group.verticesTriVect.size());
     }

@@ -17,6 +17,15 @@ struct VBOGroup {
   bool drawLast = false;
 };
 
+// The box around every vertex a set uploaded. A set without vertices has
+// none; one with a non-finite vertex has no finite box.
+struct VBOBounds {
+  Float3 min;
+  Float3 max;
+  bool hasVertices = false;
+  bool finite = true;
+};
+
 struct VBOBuildResult {
   int32_t nbVBO = 0;
   int32_t nbVertices = 0;
@@ -40,6 +49,8 @@ class VBOSet {
   void draw() const;
 
   int32_t getNbVertices() const { return nbVertices; }
+  // Of the last build.
+  const VBOBounds& getBounds() const { return bounds; }
 
   // Ascending texture name; the collected geometry stays after the build.
   std::map<uint32_t, VBOGroup> groups;
@@ -50,4 +61,5 @@ class VBOSet {
   void uploadGroup(uint32_t texture, const VBOGroup& group);
 
   int32_t nbVertices = 0;
+  VBOBounds bounds;
 };

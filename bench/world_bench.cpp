@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -93,16 +94,18 @@ class CapturingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> times;
 };
 
+// Prints numerator time / denominator time against a lower bound.
 void printRatio(std::ostream& out, const CapturingReporter& r, const char* what, const char* numerator,
-                const char* denominator, const char* goal) {
+                const char* denominator, double atLeast) {
   auto n = r.times.find(numerator);
   auto d = r.times.find(denominator);
   out << what << ": ";
-  if (n == r.times.end() || d == r.times.end() || d->second <= 0)
-    out << "n/a";
-  else
-    out << n->second / d->second;
-  out << " (goal " << goal << ")\n";
+  if (n == r.times.end() || d == r.times.end() || d->second <= 0) {
+    out << "n/a (goal >= " << atLeast << ")\n";
+    return;
+  }
+  const double ratio = n->second / d->second;
+  out << ratio << " (goal >= " << atLeast << ": " << (ratio >= atLeast ? "met" : "NOT met") << ")\n";
 }
 
 }  // namespace
@@ -134,8 +137,15 @@ int main(int argc, char** argv) {
     reporter.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatio(report, reporter, "geometry build, literal time / indexed time", "BM_GeometryLiteral",
-               "BM_GeometryIndexed", ">= 20");
-    printRatio(report, reporter, "world load speed / plain read speed", "BM_PlainRead", "BM_LoadWorld", ">= 0.5");
+               "BM_GeometryIndexed", 20.0);
+    printRatio(report, reporter, "world load speed / plain read speed", "BM_PlainRead", "BM_LoadWorld", 0.5);
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3) {
+      char line[128];
+      std::snprintf(line, sizeof line, "machine: load average %.2f %.2f %.2f on %ld cores\n", load[0], load[1],
+                    load[2], sysconf(_SC_NPROCESSORS_ONLN));
+      report << line;
+    }
     std::remove(worldPath.c_str());
     world = nullptr;
   }

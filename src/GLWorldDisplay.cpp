@@ -2,10 +2,18 @@
 
 #include "DeviceManager.h"
 #include "DrawBox.h"
+#include "Frustum.h"
 #include "Scene2D.h"
 #include "Scene3D.h"
 
 #include <GL/glew.h>
+
+#include <cstdlib>
+
+GLWorldDisplay::GLWorldDisplay() {
+  const char* noCulling = std::getenv("CUBEWORLD_NO_REGION_CULLING");
+  cullBoxes = noCulling == nullptr || noCulling[0] == '\0';
+}
 
 Float3 GLWorldDisplay::getCameraPosition() const { return deviceManager->scene3D->camera.position; }
 
@@ -28,6 +36,14 @@ void GLWorldDisplay::setLighting(bool enabled) {
 void GLWorldDisplay::loadViewMatrix() {
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixf(deviceManager->scene3D->viewMatrix);
+}
+
+bool GLWorldDisplay::mayShowBox(Float3 min, Float3 max) {
+  if (!cullBoxes) return true;
+  float projection[16], modelview[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+  return Frustum(projection, modelview).mayContainBox(min, max);
 }
 
 void GLWorldDisplay::drawRegionOutline(Float3 centre, float edge) {

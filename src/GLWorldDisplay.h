@@ -6,10 +6,20 @@
 // and the progress bar drawn into the window. Needs the device manager.
 class GLWorldDisplay : public WorldDisplay {
  public:
+  // Test switch, read here once: with CUBEWORLD_NO_REGION_CULLING set to a
+  // non-empty value, every box counts as shown, so region buffers are drawn
+  // whether or not they are in view (for comparing pictures with and
+  // without culling).
+  GLWorldDisplay();
+
   Float3 getCameraPosition() const override;
   void beginRegionPass() override;
   void setLighting(bool enabled) override;
   void loadViewMatrix() override;
+  bool mayShowBox(Float3 min, Float3 max) override;
   void drawRegionOutline(Float3 centre, float edge) override;
   void showProgress(bool loading, int64_t n, int64_t total) override;
+
+ private:
+  bool cullBoxes = true;
 };

@@ -7,3 +7,10 @@ void HeadlessWorldDisplay::drawRegionOutline(Float3 centre, float edge) {
 }
 
 void HeadlessWorldDisplay::showProgress(bool, int64_t, int64_t) { nbProgressRedraws += 1; }
+
+bool HeadlessWorldDisplay::mayShowBox(Float3 min, Float3 max) {
+  nbBoxQueries += 1;
+  lastBoxMin = min;
+  lastBoxMax = max;
+  return showsBoxes;
+}

@@ -10,6 +10,7 @@ class HeadlessWorldDisplay : public WorldDisplay {
   void beginRegionPass() override { nbRegionPasses += 1; }
   void setLighting(bool enabled) override { lightingEnabled = enabled; }
   void loadViewMatrix() override {}
+  bool mayShowBox(Float3 min, Float3 max) override;
   void drawRegionOutline(Float3 centre, float edge) override;
   void showProgress(bool loading, int64_t n, int64_t total) override;
 
@@ -20,4 +21,8 @@ class HeadlessWorldDisplay : public WorldDisplay {
   Float3 lastOutlineCentre;
   float lastOutlineEdge = 0.f;
   int nbProgressRedraws = 0;
+  // Boxes asked about, and the answer given to all of them.
+  int nbBoxQueries = 0;
+  Float3 lastBoxMin, lastBoxMax;
+  bool showsBoxes = true;
 };

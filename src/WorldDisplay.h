@@ -19,6 +19,9 @@ class WorldDisplay {
   // Scene flag and GL lighting together.
   virtual void setLighting(bool enabled) = 0;
   virtual void loadViewMatrix() = 0;
+  // False only when nothing inside the box (world coordinates) can appear
+  // with the current projection and modelview matrices.
+  virtual bool mayShowBox(Float3 min, Float3 max) = 0;
   // White untextured wire box of the given edge around a region centre.
   virtual void drawRegionOutline(Float3 centre, float edge) = 0;
   // Redraws the progress bar after region n of total and presents the frame.

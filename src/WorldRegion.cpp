@@ -103,15 +103,16 @@ void WorldRegion::appendZonesGeometry(VBOSet& builder, const std::vector<CubeZon
 VBOBuildResult WorldRegion::draw(WorldDisplay& display) {
   display.setLighting(false);
   VBOBuildResult built;
-  if (vboSet != nullptr) {
-    vboSet->draw();
-  } else {
+  if (vboSet == nullptr) {
     vboSet = std::make_unique<VBOSet>();
     display.loadViewMatrix();
     appendZonesGeometry(*vboSet, cubeZones, false);
     built = vboSet->build();
-    vboSet->draw();
   }
+  // The buffers are drawn only when their geometry may be in view; the
+  // bounds are those of the vertices, which may reach past the region.
+  const VBOBounds& bounds = vboSet->getBounds();
+  if (bounds.hasVertices && (!bounds.finite || display.mayShowBox(bounds.min, bounds.max))) vboSet->draw();
   display.setLighting(true);
   if (customObjectHooks != nullptr)
     for (CustomObject& object : customObjects) customObjectHooks->draw(object);

@@ -1,7 +1,8 @@
-// The floor for the frame benchmark: draws the vertices the game draws from
-// the benchmark's still camera, straight from bare vertex buffers, in an
-// 800 x 600 window with the game's GL state (blending, alpha test, smoothing,
-// multisampling, textured quads, linear fog, no lighting). The geometry comes
+// The reference of the frame benchmark: draws the vertices of every region
+// the game has in range from the benchmark's still camera, straight from bare
+// vertex buffers, in an 800 x 600 window whose base GL state is set by the
+// game's own set-up (GLManager::setBaseGLState), then the game's per-frame
+// state (textured quads, back faces as lines, linear fog, no lighting). The geometry comes
 // from the world file through the zone geometry builder, region by region
 // as the game builds it; everything else the game does in a frame (sky box,
 // player, region management, water, per-region state) is left out.
@@ -14,6 +15,7 @@
 // frame (microseconds of drawing, clock read as draw3DWorld reads it).
 
 #include "CubeTextureSource.h"
+#include "GLManager.h"
 #include "HeadlessWorldDisplay.h"
 #include "ImageLoader.h"
 #include "IndexedWorld.h"
@@ -146,22 +148,6 @@ void drawBuffers(const std::vector<BareBuffer>& buffers) {
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
-// The window's base state, as the game's device manager sets it.
-void setGameBaseState() {
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDisable(GL_FOG);
-  glEnable(GL_ALPHA_TEST);
-  glAlphaFunc(GL_GREATER, 0.1f);
-  glEnable(GL_POINT_SMOOTH);
-  glEnable(GL_LINE_SMOOTH);
-  glEnable(GL_POLYGON_SMOOTH);
-  glEnable(GL_CULL_FACE);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glEnable(GL_MULTISAMPLE);
-}
-
 int64_t nowMicros() {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
@@ -200,7 +186,7 @@ int main(int argc, char** argv) {
     std::cerr << "glewInit failed\n";
     return 1;
   }
-  setGameBaseState();
+  GLManager::setBaseGLState();
 
   PictureTextureSource textures;
   setCubeTextureSource(&textures);

@@ -118,3 +118,29 @@ TEST(VBOExtension, OnlyWholeBlankSeparatedNamesCount) {
   for (const Case& c : cases) EXPECT_EQ(isExtensionInList(c.extensions, name), c.supported) << c.extensions;
   EXPECT_FALSE(isExtensionInList("GL_A B", "GL_A B"));
 }
+
+// The bounds cover quads and triangles of every group, drawn last or not; a
+// non-finite vertex leaves no finite box.
+TEST(VBOSet, BoundsCoverEveryUploadedVertex) {
+  VBOSet empty;
+  empty.build();
+  EXPECT_FALSE(empty.getBounds().hasVertices);
+
+  VBOSet set;
+  const Float3 far[3] = {Float3(-4, 2, 9), Float3(1, 0, 0), Float3(0, 7, -0.5f)};
+  set.addQuad(3, QUAD, QUAD_UV);
+  set.addTriangle(7, far, TRI_UV);
+  set.getGroup(7).drawLast = true;
+  set.build();
+  const VBOBounds& b = set.getBounds();
+  EXPECT_TRUE(b.hasVertices);
+  EXPECT_TRUE(b.finite);
+  EXPECT_EQ(b.min, Float3(-4, 0, -0.5f));
+  EXPECT_EQ(b.max, Float3(1, 7, 9));
+
+  VBOSet odd;
+  const Float3 infinite[4] = {Float3(0, 0, 0), Float3(1e38f * 10.f, 0, 0), Float3(1, 1, 0), Float3(0, 1, 0)};
+  odd.addQuad(3, infinite, QUAD_UV);
+  odd.build();
+  EXPECT_FALSE(odd.getBounds().finite);
+}

@@ -68,6 +68,41 @@ TEST(WorldRegion, ObjectsAreDrawnLitAfterTheZones) {
   EXPECT_FALSE(h.display->lightingEnabled);
 }
 
+// The display decides on the box of the built vertices: shadow triangles a
+// tenth in front of a top face at the region's border, a zone of negative
+// size. A box out of view is still built (same counts) and its objects are
+// still drawn.
+TEST(WorldRegion, BuffersOutOfViewAreBuiltButNotDrawnObjectsAlwaysAre) {
+  HeadlessWorld h;
+  RecordingHooks hooks(h.display);
+  const int type = h.addType();
+  WorldRegion region;
+  CubeZone top(Float3(5, 315, 5), Float3(10, 10, 10), type);
+  top.shadowTriangles.set(3, {Float3(-5, 5, -5), Float3(5, 5, -5), Float3(-5, 5, 5)});
+  region.addCubeZone(top);
+  region.addCubeZone(CubeZone(Float3(100, 20, 100), Float3(-20, -10, -30), type));
+  region.addCustomObject(object(Float3(1, 1, 1), 4));
+  h.display->showsBoxes = false;
+  const VBOBuildResult built = region.draw(*h.display);
+  EXPECT_EQ(built.nbVBO, 7);  // six face textures, the shadow texture
+  EXPECT_EQ(built.nbVertices, 12 * 4 + 3);
+  EXPECT_EQ(h.display->nbBoxQueries, 1);
+  EXPECT_EQ(h.display->lastBoxMin, Float3(0, 15, 0));
+  EXPECT_EQ(h.display->lastBoxMax, Float3(110, 320.1f, 115));
+  EXPECT_EQ(hooks.drawn, (std::vector<int>{4}));
+  region.draw(*h.display);
+  EXPECT_EQ(h.display->nbBoxQueries, 2);
+  EXPECT_EQ(hooks.drawn, (std::vector<int>{4, 4}));
+  EXPECT_FALSE(h.display->lightingEnabled);
+
+  // A region without geometry asks nothing.
+  WorldRegion objectsOnly;
+  objectsOnly.addCustomObject(object(Float3(2, 2, 2), 5));
+  objectsOnly.draw(*h.display);
+  EXPECT_EQ(h.display->nbBoxQueries, 2);
+  EXPECT_EQ(hooks.drawn, (std::vector<int>{4, 4, 5}));
+}
+
 TEST(WorldRegion, ManagedObjectsThatMoveLeaveTheRegion) {
   HeadlessWorld h;
   RecordingHooks hooks(h.display);
