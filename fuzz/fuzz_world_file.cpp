@@ -95,6 +95,7 @@ void useLoadedWorld(IndexedWorld& world) {
 void fuzzWorldFile(const uint8_t* data, size_t size) {
   const ScratchFolder& scratch = scratchFolder();
   scratch.write("world.dat", data, size);
+  const InsideScratchFolder inside(scratch);
   FakeCubeTextureSource textures;
   setCubeTextureSource(&textures);
   {
