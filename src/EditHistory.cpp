@@ -43,10 +43,16 @@ bool sameList(const std::vector<T>& a, const std::vector<T>& b, Same same) {
   return true;
 }
 
-// The region at an absolute index, or null outside the table.
+// The region at an absolute index; null outside the table and where a
+// cell never held content.
 const WorldRegion* regionAt(const WorldIndexator& indexator, Int3 absolute) {
   const Int3 p = absolute - indexator.tableRegionOrigin;
-  return indexator.isValidIndex(p) ? indexator.getRegion(p) : nullptr;
+  return indexator.isValidIndex(p) ? indexator.findRegion(p) : nullptr;
+}
+
+bool isEmptyAt(const WorldIndexator& indexator, Int3 absolute) {
+  const WorldRegion* region = regionAt(indexator, absolute);
+  return region == nullptr || region->isEmpty();
 }
 
 RegionContent contentOf(const WorldIndexator& indexator, Int3 absolute) {
@@ -120,7 +126,7 @@ void EditHistory::begin(const WorldIndexator& indexator, const EditScope& scope)
   before.clear();
   if (scope.wholeTable) {
     forEachTableRegion(indexator, [&](Int3 a) {
-      if (!regionAt(indexator, a)->isEmpty()) before.push_back(contentOf(indexator, a));
+      if (!isEmptyAt(indexator, a)) before.push_back(contentOf(indexator, a));
     });
     return;
   }
@@ -141,7 +147,7 @@ bool EditHistory::commit(const WorldIndexator& indexator, const std::string& lab
   // Regions that were empty before and are not any more.
   if (recordingWholeTable)
     forEachTableRegion(indexator, [&](Int3 a) {
-      if (seen.count(a) == 0 && !regionAt(indexator, a)->isEmpty()) step.regions.push_back(RegionContent{a, {}, {}});
+      if (seen.count(a) == 0 && !isEmptyAt(indexator, a)) step.regions.push_back(RegionContent{a, {}, {}});
     });
   before.clear();
   if (step.regions.empty()) return false;

@@ -10,13 +10,15 @@ namespace {
 
 int zoneCount(WorldIndexator& ix) {
   int n = 0;
-  for (const auto& region : ix.tableRegions) n += static_cast<int>(region->cubeZones.size());
+  for (const auto& region : ix.tableRegions)
+    if (region != nullptr) n += static_cast<int>(region->cubeZones.size());
   return n;
 }
 
 int objectCount(WorldIndexator& ix) {
   int n = 0;
-  for (const auto& region : ix.tableRegions) n += static_cast<int>(region->customObjects.size());
+  for (const auto& region : ix.tableRegions)
+    if (region != nullptr) n += static_cast<int>(region->customObjects.size());
   return n;
 }
 

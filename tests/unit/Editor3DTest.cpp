@@ -21,7 +21,8 @@ struct Box {
 std::vector<Box> allZones(WorldIndexator& ix) {
   std::vector<Box> boxes;
   for (const auto& region : ix.tableRegions)
-    for (const CubeZone& zone : region->cubeZones) boxes.push_back({zone.center, zone.size, zone.cubeTypeIndex});
+    if (region != nullptr)
+      for (const CubeZone& zone : region->cubeZones) boxes.push_back({zone.center, zone.size, zone.cubeTypeIndex});
   return boxes;
 }
 
