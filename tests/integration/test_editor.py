@@ -52,11 +52,26 @@ def save(game):
         return f.read()
 
 
-def hold(game, key, *keys):
-    """Presses keys while `key` (F2, F3) is held."""
-    game.key_down(key)
-    game.key(*keys)
-    game.key_up(key)
+def dialog_shown(image):
+    """The dialog's prompt: white text along the bottom line, where the
+    editor shows nothing else."""
+    white = sum(1 for y in range(572, 592) for x in range(300, 600, 2) if min(image.pixel(x, y)) >= 230)
+    return white >= 30
+
+
+def menu_button_shown(image):
+    """The white "Menu" at the top right: the editor's overlay is on screen."""
+    white = sum(1 for y in range(4, 26) for x in range(702, 790) if min(image.pixel(x, y)) >= 230)
+    return white >= 20
+
+
+def open_dialog(game):
+    """F3 + q. F3 stays down until the dialog shows: a release handled in
+    the same frame as the 'q' would leave the 'q' without it."""
+    game.key_down("F3")
+    game.key("q")
+    game.wait_for_screen(dialog_shown, "the cube type dialog")
+    game.key_up("F3")
 
 
 # ------------------------------------------------------------- world file
@@ -146,7 +161,7 @@ def test_a_switches_the_editor_on_and_off_but_not_inside_the_dialog():
     with editor_game() as game:
         enter_editor(game)
         # The dialog takes every key, 'a' included.
-        hold(game, "F3", "q")
+        open_dialog(game)
         game.type("a")
         game.key("Escape")
         game.key("a")
@@ -170,7 +185,11 @@ def test_marked_boxes_are_saved_split_at_region_borders():
         # eight cubes to x = 40, one down and one forward: across the border
         # at x = 32.
         game.key("i", "space")
-        hold(game, "F2", "Left", "Left")
+        # F2 stays down until the save after the two steps is logged.
+        game.key_down("F2")
+        game.key("Left", "Left")
+        save(game)
+        game.key_up("F2")
         game.key(*(["Left"] * 8 + ["Next", "Up", "space"]))
         types, zones, _ = read_world(save(game))
         check(types == [STONE], "cube types: %s" % types)
@@ -185,14 +204,14 @@ def test_marked_boxes_are_saved_split_at_region_borders():
 def test_the_dialog_adds_a_type_from_typed_names_and_refuses_a_missing_picture():
     with editor_game() as game:
         enter_editor(game)
-        hold(game, "F3", "q")
+        open_dialog(game)
         game.type("grass_top.png")
         game.key(*(["Return"] * 6))
         game.key("y", "y", "n", "y")
         game.wait_for_line("Add cube type with grass_top.png, etc. and collidable = 1")
         keep_screenshot(game.screenshot(), "editor-overlay.png")
 
-        hold(game, "F3", "q")
+        open_dialog(game)
         game.type("stone.png")
         game.key("Return", "Return")
         game.type("_none")
@@ -233,7 +252,7 @@ def test_menu_button_submenus_dragging_and_the_close_box():
         enter_editor(game)
         width = menu_width("Menu", MAIN_ENTRIES)
         # Two clicks on the button: two "Menu" menus, one over the other.
-        before = game.screenshot()
+        before = game.wait_for_screen(menu_button_shown, "the Menu button")
         game.click(750, 15)
         game.click(750, 15)
         gap = (MENU_X + 20, MENU_Y + 72, MENU_X + 60, MENU_Y + 78)  # between two entry rows
@@ -259,7 +278,7 @@ def test_menu_button_submenus_dragging_and_the_close_box():
         game.click(*entry_point(MENU_X, MENU_Y, 0))
         help_x, help_y = MENU_X + 50, MENU_Y + 50
         picture = "menus/editor_box.png"
-        image = game.wait_for_screen(lambda i: shown_fraction(i, picture, help_x, help_y + TITLE_HEIGHT) > 0.9,
+        image = game.wait_for_screen(lambda i: shown_fraction(i, picture, help_x, help_y + TITLE_HEIGHT) > 0.97,
                                      "the help picture under the Help menu")
         keep_screenshot(image, "editor-help.png")
         # Dragged by its title bar 60 pixels left and 40 up.
@@ -270,7 +289,7 @@ def test_menu_button_submenus_dragging_and_the_close_box():
             game.move(grab[0] - 15 * step, grab[1] - 10 * step)
         game.mouse_up()
         help_x, help_y = help_x - 60, help_y - 40
-        game.wait_for_screen(lambda i: shown_fraction(i, picture, help_x, help_y + TITLE_HEIGHT) > 0.9,
+        game.wait_for_screen(lambda i: shown_fraction(i, picture, help_x, help_y + TITLE_HEIGHT) > 0.97,
                              "the help picture where its menu was dragged to")
         # Its close box takes it away.
         game.click(help_x + menu_width("Help", []) - 10, help_y + 10)
