@@ -148,6 +148,9 @@ TEST_F(EditorTest, RemovingATypeStillUsedKeepsItsZonesInertAndSaved) {
   keys({' '});
   ASSERT_TRUE(h.indexator().containsPoint(Float3(10.f, 10.f, 10.f)));
   WorldRegion* region = h.indexator().getRegion(Int3(1, 1, 1));
+  VBOSet before;
+  WorldRegion::appendZonesGeometry(before, region->cubeZones, false);
+  ASSERT_FALSE(before.groups.empty());
   region->vboSet = std::make_unique<VBOSet>();
   keys({'r'}, holding(false, true));
   EXPECT_EQ(h.world->getNbCubeType(), 1);
@@ -156,6 +159,9 @@ TEST_F(EditorTest, RemovingATypeStillUsedKeepsItsZonesInertAndSaved) {
   ASSERT_EQ(allZones(h.indexator()).size(), 1u);
   EXPECT_EQ(allZones(h.indexator())[0].type, 1);
   EXPECT_FALSE(h.indexator().containsPoint(Float3(10.f, 10.f, 10.f)));
+  VBOSet after;
+  WorldRegion::appendZonesGeometry(after, region->cubeZones, false);
+  EXPECT_TRUE(after.groups.empty());
 
   const std::string folder = makeScratchFolder();
   worldFileName = folder + "/world.dat";
