@@ -95,7 +95,8 @@ size_t contentBytes(const std::vector<RegionContent>& regions) {
 }  // namespace
 
 size_t RegionContent::byteSize() const {
-  size_t total = sizeof(RegionContent) + zones.capacity() * sizeof(CubeZone) + objects.capacity() * sizeof(CustomObject);
+  size_t total =
+      sizeof(RegionContent) + zones.capacity() * sizeof(CubeZone) + objects.capacity() * sizeof(CustomObject);
   for (const CubeZone& zone : zones)
     for (const std::vector<Float3>& points : zone.shadowTriangles) total += points.capacity() * sizeof(Float3);
   return total;

@@ -81,8 +81,7 @@ void Editor3D::clearRegionsAroundCursor(int halfEdge) {
   recordEdit(EditScope::regionBox(centre - reach, centre + reach), "clear regions around cursor", [&] {
     for (int a = -halfEdge; a < halfEdge; ++a)
       for (int b = -halfEdge; b < halfEdge; ++b)
-        for (int c = -halfEdge; c < halfEdge; ++c)
-          indexator.clearRegionAt(Float3(cursor + Int3(a, b, c) * rc) * 10.f);
+        for (int c = -halfEdge; c < halfEdge; ++c) indexator.clearRegionAt(Float3(cursor + Int3(a, b, c) * rc) * 10.f);
     indexator.compactTable();
   });
 }

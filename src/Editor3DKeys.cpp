@@ -25,7 +25,7 @@ EditorHeldKeys heldKeysNow() {
   EditorHeldKeys held;
   held.f2 = down[KEY_F2];
   held.f3 = down[KEY_F3];
-  held.t = down['t'] || down['T'];
+  held.t = down[static_cast<int>('t')] || down[static_cast<int>('T')];
   for (int i = 0; i < 4; ++i) held.digit[i] = down['1' + i];
   return held;
 }
@@ -52,7 +52,8 @@ void Editor3D::handleKeyWith(unsigned char rawKey, int nbObjectTypes, const Edit
 void Editor3D::runKeyCommand(const EditorKeyChoice& choice, unsigned char key, int nbObjectTypes, bool f2Held) {
   const int count = nbCubeTypes();
   switch (choice.command) {
-    case EditorCommand::None: break;
+    case EditorCommand::None:
+    case EditorCommand::Count: break;
     case EditorCommand::MoveCursor: moveCursor(key, f2Held); break;
     case EditorCommand::ResetCursor:
       cursor = Int3(0, 0, 0);

@@ -38,8 +38,7 @@ EditorKeyChoice editorKeyCommand(unsigned char key, const EditorHeldKeys& held) 
     case 's': return command(EditorCommand::SaveWorld);
     case 'm': return command(held.f3 ? EditorCommand::ModifyCubeType : EditorCommand::MoveCursor);
     case 'q': return command(held.f3 ? EditorCommand::AddCubeType : EditorCommand::MoveCursor);
-    case 'r':
-      return command(held.f3 ? EditorCommand::RemoveLastCubeType : EditorCommand::SelectLastButOneCubeType);
+    case 'r': return command(held.f3 ? EditorCommand::RemoveLastCubeType : EditorCommand::SelectLastButOneCubeType);
     case 'x': return command(EditorCommand::PlaceObject);
     case KEY_CTRL_Z: return command(EditorCommand::Undo);
     case KEY_CTRL_Y: return command(EditorCommand::Redo);

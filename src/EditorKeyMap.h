@@ -39,22 +39,8 @@ enum class EditorCommand {
   PlaceObject,
   Undo,
   Redo,
-};
-
-// Every command, for tables that must cover them all.
-constexpr EditorCommand ALL_EDITOR_COMMANDS[] = {
-    EditorCommand::MoveCursor,        EditorCommand::ResetCursor,
-    EditorCommand::NextScriptObjectType, EditorCommand::PreviousScriptObjectType,
-    EditorCommand::NextCubeType,      EditorCommand::PreviousCubeType,
-    EditorCommand::MarkBox,           EditorCommand::ClearRegion,
-    EditorCommand::DeleteNearest,     EditorCommand::ClearAllRegions,
-    EditorCommand::DeleteAtCursor,    EditorCommand::GenerateHeightmap,
-    EditorCommand::GenerateRegion,    EditorCommand::ShadowsAll,
-    EditorCommand::ShadowsRegion,     EditorCommand::LoadWorld,
-    EditorCommand::SaveWorld,         EditorCommand::ModifyCubeType,
-    EditorCommand::AddCubeType,       EditorCommand::SelectLastButOneCubeType,
-    EditorCommand::RemoveLastCubeType, EditorCommand::PlaceObject,
-    EditorCommand::Undo,              EditorCommand::Redo,
+  // Not a command: the number of enumerators, for tables that cover them all.
+  Count,
 };
 
 // Ctrl+Z and Ctrl+Y as the toolkit delivers them.

@@ -62,10 +62,8 @@ int EditorMenu::handleEvent(const MouseEvent& event) {
       x = event.x - dragOffset.x();
       y = event.y - dragOffset.y();
       return DRAGGED;
-    case MOUSE_PRESSED:
-      break;
-    default:
-      return NOTHING;
+    case MOUSE_PRESSED: break;
+    default: return NOTHING;
   }
   if (event.button != 0 && event.button != 2) return NOTHING;
   const bool inWidth = strictlyBetween(event.x, x, x + width);

@@ -2,7 +2,6 @@
 
 #include "Editor3DWorldGeneration.h"
 
-
 namespace menu_title {
 const char* const MAIN = "Menu";
 const char* const HELP = "Help";
@@ -40,7 +39,9 @@ struct MenuRow {
   std::vector<EntryRow> entries;
 };
 
-EntryRow open(const char* text, SubmenuPlacement placement = BELOW) { return {text, A::OpenSubmenu, 0, placement, false}; }
+EntryRow open(const char* text, SubmenuPlacement placement = BELOW) {
+  return {text, A::OpenSubmenu, 0, placement, false};
+}
 EntryRow act(const char* text, MenuAction action, int value = 0) { return {text, action, value, BELOW, false}; }
 EntryRow set(const char* text, MenuAction action, int value) { return {text, action, value, BELOW, true}; }
 
@@ -52,10 +53,8 @@ const std::vector<MenuRow>& menuTable() {
         open(SAVE_LOAD)}},
       {&CUBE_TYPES,
        {open(SELECT_CUBE_TYPE), act("Previous cube type [F3+PgUp]", A::PreviousCubeType),
-        act("Next cube type [F3+PgDown]", A::NextCubeType),
-        act("Remove last cube type [F3+r]", A::RemoveLastCubeType),
-        act("Modify current cube type [F3+m]", A::ModifyCubeType),
-        act("Add a new cube type [F3+q]", A::AddCubeType)}},
+        act("Next cube type [F3+PgDown]", A::NextCubeType), act("Remove last cube type [F3+r]", A::RemoveLastCubeType),
+        act("Modify current cube type [F3+m]", A::ModifyCubeType), act("Add a new cube type [F3+q]", A::AddCubeType)}},
       {&SCRIPT_OBJECT_TYPES,
        {act("Previous script object type [t+PgUp]", A::PreviousScriptObjectType),
         act("Next script object type [t+PgDown]", A::NextScriptObjectType)}},
@@ -68,13 +67,12 @@ const std::vector<MenuRow>& menuTable() {
         act("Generate one region hillside 4 [Shift+4+g]", A::GenerateRegion, 4),
         act("Generate 8x8 regions, using 'world_heightmap.png' (256x256 cubes, ~400 meters) [F2+g]",
             A::GenerateHeightmap, 8),
-        act("Generate 32x32 regions, using 'world_heightmap.png' (1024x1024 cubes, almost 2 km)",
-            A::GenerateHeightmap, 32)}},
+        act("Generate 32x32 regions, using 'world_heightmap.png' (1024x1024 cubes, almost 2 km)", A::GenerateHeightmap,
+            32)}},
       {&RANDOM_CUBES,
        {set("None", A::SetAdditionalRandomCubes, 0), set("From 0 to 20", A::SetAdditionalRandomCubes, 20),
         set("From 0 to 50", A::SetAdditionalRandomCubes, 50), set("From 0 to 100", A::SetAdditionalRandomCubes, 100),
-        set("From 0 to 250", A::SetAdditionalRandomCubes, 250),
-        set("From 0 to 600", A::SetAdditionalRandomCubes, 600),
+        set("From 0 to 250", A::SetAdditionalRandomCubes, 250), set("From 0 to 600", A::SetAdditionalRandomCubes, 600),
         set("From 0 to 1000", A::SetAdditionalRandomCubes, 1000)}},
       {&HEIGHTMAP_ACCURACY,
        {set("Subdivision 1 cube: very accurate", A::SetHeightmapSubdivision, 1),

@@ -375,9 +375,9 @@ TEST(EditorViewQuarter, YawSnapsToTheNearestQuarter) {
     int quarter;
   };
   // The camera's yaw is minus the editor's: quarter q is yaw -180 - 90 q.
-  const Case cases[] = {{-180.f, 0}, {-140.f, 0}, {-224.f, 0}, {-226.f, 1}, {-270.f, 1}, {-360.f, 2},
-                        {0.f, 2},    {-450.f, 3}, {-540.f, 0}, {-134.f, 3}, {-90.f, 3},  {180.f, 0},
-                        {-135.f, 0}, {3600.f - 180.f, 0}};
+  const Case cases[] = {{-180.f, 0}, {-140.f, 0}, {-224.f, 0}, {-226.f, 1},        {-270.f, 1},
+                        {-360.f, 2}, {0.f, 2},    {-450.f, 3}, {-540.f, 0},        {-134.f, 3},
+                        {-90.f, 3},  {180.f, 0},  {-135.f, 0}, {3600.f - 180.f, 0}};
   for (const Case& c : cases) EXPECT_EQ(viewQuarterOfYaw(c.angleY), c.quarter) << c.angleY;
 }
 

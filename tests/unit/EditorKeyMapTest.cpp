@@ -85,8 +85,10 @@ TEST(EditorKeyMap, KeyAndHeldKeysGiveTheCommand) {
 TEST(EditorKeyMap, TheHelpPictureExplainsEveryCommand) {
   std::set<C> explained;
   for (const content::EditorHelpSection& section : content::editorHelpSections())
-    for (const content::EditorHelpLine& line : section.lines) explained.insert(line.commands.begin(), line.commands.end());
-  for (C command : ALL_EDITOR_COMMANDS) EXPECT_EQ(explained.count(command), 1u) << static_cast<int>(command);
+    for (const content::EditorHelpLine& line : section.lines)
+      explained.insert(line.commands.begin(), line.commands.end());
+  for (int command = static_cast<int>(C::None) + 1; command < static_cast<int>(C::Count); ++command)
+    EXPECT_EQ(explained.count(static_cast<C>(command)), 1u) << command;
 }
 
 }  // namespace

@@ -30,10 +30,21 @@ TEST(EditorMenuHit, PressesAtTheStrictBounds) {
   // Title bar (100, 50) .. (300, 80), close box (280, 50) .. (300, 70),
   // entries from y = 80 in rows of 50 up to 230; every bound excluded.
   const Case cases[] = {
-      {101, 81, 0},     {299, 129, 0},    {150, 130, 1},    {150, 179, 1},     {150, 180, 2},     {150, 229, 2},
-      {100, 100, EditorMenu::NOTHING},    {300, 100, EditorMenu::NOTHING},    {150, 80, EditorMenu::NOTHING},
-      {150, 230, EditorMenu::NOTHING},    {281, 51, EditorMenu::CLOSED},      {299, 69, EditorMenu::CLOSED},
-      {280, 60, EditorMenu::NOTHING},     {290, 70, EditorMenu::NOTHING},     {290, 50, EditorMenu::NOTHING},
+      {101, 81, 0},
+      {299, 129, 0},
+      {150, 130, 1},
+      {150, 179, 1},
+      {150, 180, 2},
+      {150, 229, 2},
+      {100, 100, EditorMenu::NOTHING},
+      {300, 100, EditorMenu::NOTHING},
+      {150, 80, EditorMenu::NOTHING},
+      {150, 230, EditorMenu::NOTHING},
+      {281, 51, EditorMenu::CLOSED},
+      {299, 69, EditorMenu::CLOSED},
+      {280, 60, EditorMenu::NOTHING},
+      {290, 70, EditorMenu::NOTHING},
+      {290, 50, EditorMenu::NOTHING},
       {150, 60, EditorMenu::NOTHING},
   };
   for (const Case& c : cases) {
@@ -128,8 +139,7 @@ const std::vector<TreeRow>& treeRows() {
       {"Generate landscapes", "Generate one region hillside 2 [Shift+2+g]", A::GenerateRegion, 2, false, BELOW},
       {"Generate landscapes", "Generate one region hillside 3 [Shift+3+g]", A::GenerateRegion, 3, false, BELOW},
       {"Generate landscapes", "Generate one region hillside 4 [Shift+4+g]", A::GenerateRegion, 4, false, BELOW},
-      {"Generate landscapes",
-       "Generate 8x8 regions, using 'world_heightmap.png' (256x256 cubes, ~400 meters) [F2+g]",
+      {"Generate landscapes", "Generate 8x8 regions, using 'world_heightmap.png' (256x256 cubes, ~400 meters) [F2+g]",
        A::GenerateHeightmap, 8, false, BELOW},
       {"Generate landscapes", "Generate 32x32 regions, using 'world_heightmap.png' (1024x1024 cubes, almost 2 km)",
        A::GenerateHeightmap, 32, false, BELOW},
@@ -139,8 +149,7 @@ const std::vector<TreeRow>& treeRows() {
       {"Configure number of additional random cubes", "From 0 to 100", A::SetAdditionalRandomCubes, 100, true, BELOW},
       {"Configure number of additional random cubes", "From 0 to 250", A::SetAdditionalRandomCubes, 250, true, BELOW},
       {"Configure number of additional random cubes", "From 0 to 600", A::SetAdditionalRandomCubes, 600, true, BELOW},
-      {"Configure number of additional random cubes", "From 0 to 1000", A::SetAdditionalRandomCubes, 1000, true,
-       BELOW},
+      {"Configure number of additional random cubes", "From 0 to 1000", A::SetAdditionalRandomCubes, 1000, true, BELOW},
       {"Configure heightmap accuracy", "Subdivision 1 cube: very accurate", A::SetHeightmapSubdivision, 1, true, BELOW},
       {"Configure heightmap accuracy", "Subdivision 2 cubes", A::SetHeightmapSubdivision, 2, true, BELOW},
       {"Configure heightmap accuracy", "Subdivision 4 cubes", A::SetHeightmapSubdivision, 4, true, BELOW},
@@ -154,12 +163,12 @@ const std::vector<TreeRow>& treeRows() {
        BELOW},
       {"Delete cubes and objects", "Clear all cubes and objects in current region [F2+d]", A::ClearRegion, 0, false,
        BELOW},
-      {"Delete cubes and objects", "Clear all cubes and objects in 8x8x8 regions around cursor",
-       A::ClearRegionsAround, 4, false, BELOW},
+      {"Delete cubes and objects", "Clear all cubes and objects in 8x8x8 regions around cursor", A::ClearRegionsAround,
+       4, false, BELOW},
       {"Delete cubes and objects", "Clear all cubes and objects in 32x32x32 regions around cursor",
        A::ClearRegionsAround, 16, false, BELOW},
-      {"Delete cubes and objects", "Clear all cubes and objects in all regions [F2+del]", A::ClearAllRegions, 0,
-       false, BELOW},
+      {"Delete cubes and objects", "Clear all cubes and objects in all regions [F2+del]", A::ClearAllRegions, 0, false,
+       BELOW},
       {"Shadows calculation", "calculate shadows current region [h]", A::ShadowsRegion, 0, false, BELOW},
       {"Shadows calculation", "calculate shadows all regions [F2+h]", A::ShadowsAll, 0, false, BELOW},
       {"Save and load", "Save world into world.dat [s]", A::SaveWorld, 0, false, BELOW},
@@ -208,8 +217,8 @@ TEST(EditorMenuTree, SettingsMenusMarkTheSettingInForce) {
             (std::vector<std::string>{"None", "From 0 to 20", "From 0 to 50 <= ", "From 0 to 100", "From 0 to 250",
                                       "From 0 to 600", "From 0 to 1000"}));
   EXPECT_EQ(settingMenuEntries("Configure heightmap accuracy", settings),
-            (std::vector<std::string>{"Subdivision 1 cube: very accurate", "Subdivision 2 cubes <= ",
-                                      "Subdivision 4 cubes", "Subdivision 8 cubes"}));
+            (std::vector<std::string>{"Subdivision 1 cube: very accurate",
+                                      "Subdivision 2 cubes <= ", "Subdivision 4 cubes", "Subdivision 8 cubes"}));
   settings.heightFactor = 4;
   settings.additionalRandomCubes = 0;
   EXPECT_EQ(settingMenuEntries("Configure heightmap height factor", settings),

@@ -51,8 +51,7 @@ inline std::vector<EditorHelpSection> editorHelpSections() {
         {"F3 + M", "change the current cube type", {C::ModifyCubeType}},
         {"R", "select the last but one type", {C::SelectLastButOneCubeType}},
         {"F3 + R", "remove the last cube type", {C::RemoveLastCubeType}},
-        {"T + PgUp/Dn", "next / previous object type",
-         {C::NextScriptObjectType, C::PreviousScriptObjectType}}}},
+        {"T + PgUp/Dn", "next / previous object type", {C::NextScriptObjectType, C::PreviousScriptObjectType}}}},
       {"WORLD",
        1,
        {{"G", "ground for the cursor's region", {C::GenerateRegion}},
@@ -64,9 +63,7 @@ inline std::vector<EditorHelpSection> editorHelpSections() {
         {"A", "leave or enter the editor", {}}}},
       {"QUESTIONS OF A NEW TYPE",
        1,
-       {{"Enter", "next name (the text stays)", {}},
-        {"Y  /  N", "answer yes / no", {}},
-        {"Esc", "cancel", {}}}},
+       {{"Enter", "next name (the text stays)", {}}, {"Y  /  N", "answer yes / no", {}}, {"Esc", "cancel", {}}}},
   };
 }
 
