@@ -42,7 +42,11 @@ void Editor3D::createBox(Int3 a, Int3 b) {
 
 void Editor3D::placeObject() {
   const Float3 p = cursorWorldPosition();
-  recordEdit(EditScope::region(absoluteRegionOf(p)), "place script object",
+  const Int3 region = absoluteRegionOf(p);
+  // A cursor beyond what the table can hold places nothing, as a box there
+  // creates nothing; filing the object would end the program.
+  if (!indexedWorld->getWorldIndexator().reserveRegions(region, region)) return;
+  recordEdit(EditScope::region(region), "place script object",
              [&] { indexedWorld->addCustomObject(p, currentScriptObjectType); });
 }
 

@@ -268,6 +268,22 @@ TEST_F(EditorTest, ModifyingATypeTestsItsPicturesFirst) {
   removeScratchFolder(folder);
 }
 
+// Filing an object where the table cannot grow would end the program: the
+// editor places nothing there, as it creates no box there.
+TEST_F(EditorTest, AnObjectBeyondTheTablesReachIsNotPlaced) {
+  const int far = static_cast<int>(WorldIndexator::maxTableCells()) * 32;
+  editor.cursor = Int3(far, far, far);
+  keys({'x', ' '});
+  editor.cursor = Int3(far + 1, far + 1, far + 1);
+  keys({' '});
+  EXPECT_TRUE(allZones(h.indexator()).empty());
+  EXPECT_EQ(h.indexator().tableRegionSize, Int3(2, 2, 2));
+  EXPECT_EQ(editor.history.nbUndoSteps(), 0u);
+  editor.cursor = Int3(3, 3, 3);
+  keys({'x'});
+  EXPECT_EQ(h.indexator().getRegion(Int3(1, 1, 1))->customObjects.size(), 1u);
+}
+
 TEST_F(EditorTest, TheDialogTakesEveryKeyWhileOpen) {
   keys({'q'}, holding(false, true));
   ASSERT_EQ(editor.getDialogStep(), 1);
