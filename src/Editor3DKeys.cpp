@@ -142,6 +142,9 @@ void Editor3D::handleDialogKey(unsigned char key) {
 }
 
 void Editor3D::finishDialog() {
+  // The menus stay clickable while the dialog asks: they may have removed
+  // every type (or loaded a world without types) since the dialog started.
+  if (dialog.modifiesCurrent && currentCubeType >= nbCubeTypes()) return;
   const CubeFaceNames& names = dialog.textureNames;
   // Modifying tests the pictures too: a type with a missing picture would
   // end the program when its textures load.

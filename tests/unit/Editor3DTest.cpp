@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +33,30 @@ EditorHeldKeys holding(bool f2, bool f3 = false) {
   held.f3 = f3;
   return held;
 }
+
+// A scratch working folder holding face pictures (empty files) in both
+// picture folders, the current folder while it lives.
+class ScratchFolderWithPictures {
+ public:
+  explicit ScratchFolderWithPictures(const std::vector<std::string>& names) : folder(makeScratchFolder()) {
+    if (getcwd(previous, sizeof previous) == nullptr) std::abort();
+    if (chdir(folder.c_str()) != 0) std::abort();
+    mkdir("cube_textures", 0777);
+    mkdir("cube_shadowed_textures", 0777);
+    for (const std::string& name : names) {
+      std::ofstream("cube_textures/" + name).put('x');
+      std::ofstream("cube_shadowed_textures/" + name).put('x');
+    }
+  }
+  ~ScratchFolderWithPictures() {
+    if (chdir(previous) != 0) std::abort();
+    removeScratchFolder(folder);
+  }
+
+ private:
+  std::string folder;
+  char previous[4096];
+};
 
 class EditorTest : public ::testing::Test {
  protected:
@@ -230,13 +255,8 @@ TEST_F(EditorTest, DeletingAndClearingFromKeysAndMenus) {
 }
 
 TEST_F(EditorTest, ModifyingATypeTestsItsPicturesFirst) {
-  const std::string folder = makeScratchFolder();
-  char previous[4096];
-  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-  ASSERT_EQ(chdir(folder.c_str()), 0);
-  ASSERT_EQ(system("mkdir cube_textures cube_shadowed_textures && touch cube_textures/s.png "
-                   "cube_shadowed_textures/s.png cube_textures/only_plain.png"),
-            0);
+  ScratchFolderWithPictures folder({"s.png"});
+  std::ofstream("cube_textures/only_plain.png").put('x');
   struct Case {
     const char* name;
     bool changes;
@@ -264,8 +284,6 @@ TEST_F(EditorTest, ModifyingATypeTestsItsPicturesFirst) {
   keys({'y'});
   EXPECT_EQ(h.world->getNbCubeType(), 2);
   EXPECT_EQ(editor.currentCubeType, 1);
-  ASSERT_EQ(chdir(previous), 0);
-  removeScratchFolder(folder);
 }
 
 // Filing an object where the table cannot grow would end the program: the
@@ -282,6 +300,22 @@ TEST_F(EditorTest, AnObjectBeyondTheTablesReachIsNotPlaced) {
   editor.cursor = Int3(3, 3, 3);
   keys({'x'});
   EXPECT_EQ(h.indexator().getRegion(Int3(1, 1, 1))->customObjects.size(), 1u);
+}
+
+// The menus work while the dialog asks; the type being modified may be gone
+// when the last answer comes.
+TEST_F(EditorTest, ModifyingATypeRemovedMeanwhileChangesNothing) {
+  ScratchFolderWithPictures folder({"s.png"});
+  keys({'m'}, holding(false, true));
+  ASSERT_EQ(editor.getDialogStep(), 1);
+  editor.runMenuEntry(editor.openMainMenu(), 1, 2);
+  choose("Cube aggregate types", "Remove last cube type [F3+r]");
+  ASSERT_EQ(h.world->getNbCubeType(), 0);
+  editor.dialog.textureNames.fill("s.png");
+  editor.dialog.step = 10;
+  keys({'y'});
+  EXPECT_EQ(editor.getDialogStep(), 0);
+  EXPECT_EQ(h.world->getNbCubeType(), 0);
 }
 
 TEST_F(EditorTest, TheDialogTakesEveryKeyWhileOpen) {
@@ -358,10 +392,7 @@ TEST_F(EditorTest, SubmenusReplaceTheirParentOrOpenAtHome) {
 }
 
 TEST_F(EditorTest, AMissingHeightmapOpensItsNoticeFromTheMenuOnly) {
-  const std::string folder = makeScratchFolder();
-  char previous[4096];
-  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-  ASSERT_EQ(chdir(folder.c_str()), 0);
+  ScratchFolderWithPictures folder({});
   keys({'g'}, holding(true));
   EXPECT_TRUE(editor.openMenus.empty());
   editor.runMenuEntry(editor.openMainMenu(), 3, 2);
@@ -373,8 +404,6 @@ TEST_F(EditorTest, AMissingHeightmapOpensItsNoticeFromTheMenuOnly) {
   EXPECT_EQ(notice.entries, (std::vector<std::string>{"Ok"}));
   choose("Missing heightmap file!", "Ok");
   EXPECT_TRUE(editor.openMenus.empty());
-  ASSERT_EQ(chdir(previous), 0);
-  removeScratchFolder(folder);
 }
 
 TEST_F(EditorTest, SelectACubeTypeOpensEmptyWithoutTypes) {
