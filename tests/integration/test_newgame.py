@@ -6,6 +6,7 @@ import subprocess
 import tempfile
 
 from harness import DEFAULT_BIN, SOURCE_DIR, Game, check
+from worlds import GRASS, world_file
 
 NEW_GAME = os.path.join(SOURCE_DIR, "scripts", "new-game")
 
@@ -74,5 +75,30 @@ def test_new_game_refuses_a_folder_that_is_not_empty():
         made = new_game(empty)
         check(made.returncode == 0, "an empty folder was refused:\n" + made.stderr.decode(errors="replace"))
         check(os.path.isfile(os.path.join(empty, "world.dat")), "no world in the empty folder")
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def test_the_starter_script_object_type_loads_and_gives_its_model_back():
+    # One figure (script object type 0) beside the player on a floor: its
+    # load runs, and at the end its unload gives the textured model back, so
+    # the end-of-run sprite check passes.
+    root = tempfile.mkdtemp(prefix="cubeworld-newgame-")
+    try:
+        folder = os.path.join(root, "game")
+        made = new_game(folder)
+        check(made.returncode == 0, "new-game failed:\n" + made.stderr.decode(errors="replace"))
+        world = world_file([GRASS], {(1, 0, 1): [((150.0, -5.0, 150.0), (300.0, 10.0, 300.0), 0)]},
+                           {(1, 1, 1): [((30.0, 0.0, 30.0), 0)]})
+        with open(os.path.join(folder, "world.dat"), "wb") as f:
+            f.write(world)
+        with Game(files=[(folder, ".")]) as game:
+            game.wait_ready()
+            game.wait_for_line("Getting model 'obj_player/player_frame1.obj'", from_start=True)
+            game.key("Escape")
+            game.key("q")
+            game.expect_exit(0)
+            check("Ungetting model 'obj_player/player_frame1.obj'" in game.stdout,
+                  "the figure's model was not given back:\n" + game.stdout[-2000:])
     finally:
         shutil.rmtree(root, ignore_errors=True)

@@ -37,13 +37,46 @@ end
 
 function lua_onUninitGame()
   -- Every sprite and every textured model loaded by this script must be
-  -- given back here (unload2DSprite, unload3DModel); none are loaded yet.
+  -- given back by the end (unload2DSprite, unload3DModel). The figure's
+  -- model goes in lua_unload_0, which the engine calls after this.
 end
 
 function lua_getNbObjects()
-  -- No script object types yet. With types 0 to N - 1 defined below,
-  -- return N: the editor then offers them for placing.
-  return 0
+  -- The number of script object types: types 0 to N - 1 each need the
+  -- four functions below, and the editor offers them for placing.
+  return 1
+end
+
+-- Script object type 0: a figure that turns on the spot, drawn with the
+-- player's first frame. Place one in the editor: move the cursor and
+-- press 'x'. The world of a new game has none yet.
+local figureModel = nil
+
+function lua_load_0()
+  -- Runs before the first figure near the camera is managed or drawn.
+  if figureModel == nil then
+    figureModel = load3DModel("obj_player/player_frame1.obj")
+  end
+end
+
+function lua_manage_0()
+  -- Runs every frame for every figure near the camera; the figure is the
+  -- current object here (getCurrentObjectPosition, getDistanceToPlayer).
+end
+
+function lua_draw_0()
+  -- Drawing starts at the object's position: turn, then draw.
+  rotatePosition(0, getTime() % 7200 / 20, 0)
+  draw3DModel(figureModel)
+end
+
+function lua_unload_0()
+  -- No figure is near any more, or the game ends: give the model back
+  -- (its material has a texture, which must be released by the end).
+  if figureModel ~= nil then
+    unload3DModel(figureModel)
+    figureModel = nil
+  end
 end
 
 -- White text with a dark shadow one pixel down and right, readable on sky
