@@ -16,6 +16,16 @@
 WorldIndexator* worldIndexator = nullptr;
 
 namespace {
+int64_t tableCellLimit = WorldIndexator::MAX_TABLE_CELLS;
+}  // namespace
+
+void WorldIndexator::setMaxTableCells(int64_t cells) {
+  tableCellLimit = std::max<int64_t>(8, std::min(cells, MAX_TABLE_CELLS));
+}
+
+int64_t WorldIndexator::maxTableCells() { return tableCellLimit; }
+
+namespace {
 
 // Far outside any table, yet safe to subtract an origin from.
 constexpr float INDEX_LIMIT = 1073741824.f;  // 2^30
@@ -112,7 +122,7 @@ WorldRegion* WorldIndexator::getRegion(Int3 posIndex) {
 
 void WorldIndexator::allocateTable() {
   const int64_t cells = getNbCells();
-  CHECK_MSG(tableRegionSize > Int3(0, 0, 0) && cells <= MAX_TABLE_CELLS, "the region table is too large");
+  CHECK_MSG(tableRegionSize > Int3(0, 0, 0) && cells <= maxTableCells(), "the region table is too large");
   tableRegions.clear();
   tableRegions.resize(static_cast<size_t>(cells));
   CHECK_AS(!tableRegions.empty(), "tableRegions != NULL");
@@ -239,7 +249,7 @@ bool WorldIndexator::findRegionFor(Float3 c, Float3 s, Int3& posIndex) {
 
   if (!isValidIndex(result)) {
     const Int3 absolute = result + tableRegionOrigin;
-    if (cellsIfExtendedTo(absolute) > MAX_TABLE_CELLS) return false;
+    if (cellsIfExtendedTo(absolute) > maxTableCells()) return false;
     result -= extendTableTo(absolute);
   }
   posIndex = result;
@@ -250,7 +260,7 @@ bool WorldIndexator::reserveRegions(Int3 first, Int3 last) {
   for (int a = 0; a < 3; ++a)
     if (first[a] < -MAX_REGION_INDEX || last[a] > MAX_REGION_INDEX || first[a] > last[a]) return false;
   const Int3 tableLast = tableRegionOrigin + tableRegionSize - Int3(1, 1, 1);
-  if (boxCells(componentMin(tableRegionOrigin, first), componentMax(tableLast, last)) > MAX_TABLE_CELLS)
+  if (boxCells(componentMin(tableRegionOrigin, first), componentMax(tableLast, last)) > maxTableCells())
     return false;
   if (!containsAbsolute(first)) extendTableTo(first);
   if (!containsAbsolute(last)) extendTableTo(last);
@@ -407,7 +417,7 @@ void WorldIndexator::loadRegions(WorldFileReader& reader) {
   int64_t nbFileRegions = 1;
   for (int a = 0; a < 3; ++a) {
     nbFileRegions *= size[a];
-    CHECK_MSG(nbFileRegions <= MAX_TABLE_CELLS, "the world file's region table is too large");
+    CHECK_MSG(nbFileRegions <= maxTableCells(), "the world file's region table is too large");
   }
   for (int a = 0; a < 3; ++a)
     CHECK_MSG(origin[a] >= -MAX_REGION_INDEX && int64_t(origin[a]) + size[a] - 1 <= MAX_REGION_INDEX,
@@ -419,7 +429,7 @@ void WorldIndexator::loadRegions(WorldFileReader& reader) {
   // system writes still puts every region where its content is.
   const Int3 last = origin + size - Int3(1, 1, 1);
   const Int3 tableLast = tableRegionOrigin + tableRegionSize - Int3(1, 1, 1);
-  CHECK_MSG(boxCells(componentMin(tableRegionOrigin, origin), componentMax(tableLast, last)) <= MAX_TABLE_CELLS,
+  CHECK_MSG(boxCells(componentMin(tableRegionOrigin, origin), componentMax(tableLast, last)) <= maxTableCells(),
             "the world file's region table is too large");
   if (!containsAbsolute(origin)) extendTableTo(origin);
   if (!containsAbsolute(last)) extendTableTo(last);

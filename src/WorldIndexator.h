@@ -20,8 +20,11 @@ class WorldRegion;
 // file.
 class WorldIndexator {
  public:
-  // The table never holds more regions than this.
+  // The table never holds more regions than this, unless a tool with a
+  // smaller memory budget lowers the limit (the fuzz targets do).
   static constexpr int64_t MAX_TABLE_CELLS = int64_t(1) << 20;
+  static void setMaxTableCells(int64_t cells);
+  static int64_t maxTableCells();
   // Region indices stay within +-this on every axis; content farther out is refused.
   static constexpr int MAX_REGION_INDEX = 1 << 20;
 
