@@ -212,6 +212,17 @@ void WorldIndexator::compactTable() {
   resizeTable(min - tableRegionOrigin, max - tableRegionOrigin - tableRegionSize + Int3(1, 1, 1));
 }
 
+// The 27 points around the corner, every component moved by -0.01, 0 or
+// +0.01 (x outer, z inner).
+bool WorldIndexator::nearbyPointHasIndex(Float3 corner, Int3 posIndex) const {
+  const float offsets[3] = {-0.01f, 0.f, 0.01f};
+  for (int x = 0; x < 3; ++x)
+    for (int y = 0; y < 3; ++y)
+      for (int z = 0; z < 3; ++z)
+        if (getPosIndex(corner + Float3(offsets[x], offsets[y], offsets[z])) == posIndex) return true;
+  return false;
+}
+
 bool WorldIndexator::findRegionFor(Float3 c, Float3 s, Int3& posIndex) {
   const Float3 lo = c - s * 0.5f;
   const Float3 hi = c + s * 0.5f;
@@ -222,30 +233,17 @@ bool WorldIndexator::findRegionFor(Float3 c, Float3 s, Int3& posIndex) {
 
   const Int3 L = getPosIndex(lo);
   const Int3 H = getPosIndex(hi);
-  const float offsets[3] = {-0.01f, 0.f, 0.01f};
-  bool found = false;
   Int3 result;
-  if (L == H || s == Float3(0.f, 0.f, 0.f)) {
+  if (L == H || s == Float3(0.f, 0.f, 0.f))
     result = L;
-    found = true;
-  }
   // A box whose high faces lie on a border belongs to the region below it.
-  for (int x = 0; x < 3 && !found; ++x)
-    for (int y = 0; y < 3 && !found; ++y)
-      for (int z = 0; z < 3 && !found; ++z)
-        if (getPosIndex(hi + Float3(offsets[x], offsets[y], offsets[z])) == L) {
-          result = L;
-          found = true;
-        }
+  else if (nearbyPointHasIndex(hi, L))
+    result = L;
   // A box whose low faces lie just below a border belongs to the region above.
-  for (int x = 0; x < 3 && !found; ++x)
-    for (int y = 0; y < 3 && !found; ++y)
-      for (int z = 0; z < 3 && !found; ++z)
-        if (getPosIndex(lo + Float3(offsets[x], offsets[y], offsets[z])) == H) {
-          result = H;
-          found = true;
-        }
-  if (!found) return false;
+  else if (nearbyPointHasIndex(lo, H))
+    result = H;
+  else
+    return false;
 
   if (!isValidIndex(result)) {
     const Int3 absolute = result + tableRegionOrigin;
@@ -412,6 +410,8 @@ void WorldIndexator::loadRegions(WorldFileReader& reader) {
   for (int a = 0; a < 3; ++a) origin[a] = reader.readInt32();
   for (int a = 0; a < 3; ++a) size[a] = reader.readInt32();
   CHECK_MSG(size > Int3(0, 0, 0), "the world file's region table size is not positive");
+  fileTableOrigin = origin;
+  fileTableSize = size;
   int64_t nbFileRegions = 1;
   for (int a = 0; a < 3; ++a) {
     nbFileRegions *= size[a];

@@ -95,6 +95,10 @@ class WorldIndexator {
   // stands for an empty region (a small file may ask for a large table).
   std::vector<std::unique_ptr<WorldRegion>> tableRegions;
   float visibleDistance = 0.f;
+  // The region table as the last world file read stored it (the loaded
+  // table also covers the regions it held before).
+  Int3 fileTableOrigin{0, 0, 0};
+  Int3 fileTableSize{0, 0, 0};
 
  private:
   size_t cellOf(Int3 posIndex) const;
@@ -103,6 +107,8 @@ class WorldIndexator {
   // Cells of the table once grown to contain the absolute index.
   int64_t cellsIfExtendedTo(Int3 absoluteIndex) const;
   bool containsAbsolute(Int3 absoluteIndex) const;
+  // True when a point within 0.01 of the corner on every axis has the index.
+  bool nearbyPointHasIndex(Float3 corner, Int3 posIndex) const;
   // Calls f(posIndex) for every valid index within the radius of the
   // camera's region, x outer, z inner.
   template <typename Visit>
