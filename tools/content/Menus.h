@@ -264,8 +264,8 @@ inline Picture makeEditorBox(const MenuPainter& p) {
   Picture pic(1024, 512, true, rgba(0, 0, 0, 0));
   Box panel{0, 0, static_cast<float>(panelWidth), static_cast<float>(panelHeight)};
   // Opaque, so that the world behind never shows through the text.
-  fillRoundedBox(pic, panel, 12.0f, verticalGradient(panel, rgba(0.09f, 0.11f, 0.16f, 1.0f),
-                                                     rgba(0.05f, 0.06f, 0.10f, 1.0f)));
+  fillRoundedBox(pic, panel, 12.0f,
+                 verticalGradient(panel, rgba(0.09f, 0.11f, 0.16f, 1.0f), rgba(0.05f, 0.06f, 0.10f, 1.0f)));
   strokeRoundedBox(pic, panel.inset(0.5f), 12.0f, 1.0f, solid(rgba(0.30f, 0.34f, 0.42f, 1.0f)));
   p.bold18.draw(pic, "Editor keys", 18, 32, palette::kText);
   fillRoundedBox(pic, Box{18, 40, 62, 43}, 1.5f, solid(palette::kAccent));
