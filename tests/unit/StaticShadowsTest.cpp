@@ -417,3 +417,97 @@ TEST(StaticShadows, IndexedComputationIsIdenticalOnAHeightmapAcrossRegionBorders
   EXPECT_EQ(nbRegions, 4u);
   EXPECT_GT(nbShadowed, 20u);
 }
+
+TEST(ShadowPasses, AllRegionsAndOneRegionLogAndDropTheGeometry) {
+  HeadlessWorld h;
+  const int solid = h.addType(true);
+  createZones(*h.world, Int3(0, 0, 0), Int3(10, 1, 10), solid);
+  createZones(*h.world, Int3(4, 1, 4), Int3(5, 10, 5), solid);
+  WorldIndexator& indexator = h.indexator();
+  WorldRegion* region = indexator.getRegion(indexator.getPosIndex(Float3(5, 5, 5)));
+  region->vboSet = std::make_unique<VBOSet>();
+  {
+    CoutCapture log;
+    indexator.computeShadowsAll();
+    EXPECT_EQ(log.text(),
+              "Calculating shadows ... please wait ...\n"
+              "Region 0x0x0 \nRegion 0x1x0 \nRegion 0x0x1 \nRegion 0x1x1 \n"
+              "Region 1x0x0 \nRegion 1x1x0 \nRegion 1x0x1 \nRegion 1x1x1 ==\n"
+              "... calculating shadows done.\n");
+  }
+  EXPECT_EQ(region->vboSet, nullptr);
+  EXPECT_GT(region->cubeZones[0].shadowTriangles[3].size(), 0u);
+  const CubeZone all = region->cubeZones[0];
+  {
+    CoutCapture log;
+    indexator.computeShadowsAt(Float3(5, 5, 5));
+    EXPECT_EQ(log.text(), "Calculating shadows for region 1x1x1:\n==\nCalculating shadows done.\n");
+  }
+  std::string why;
+  EXPECT_TRUE(sameShadows(all, region->cubeZones[0], why)) << why;
+  {
+    CoutCapture log;
+    indexator.computeShadowsAt(Float3(5000, 5, 5));
+    EXPECT_EQ(log.text(), "");
+  }
+  // The light of table cell (1, 1, 1): the centre of region (0, 0, 0) plus
+  // (-3000, 10000, -3000).
+  EXPECT_EQ(indexator.regionLightPosition(Int3(1, 1, 1)), Float3(-2840, 10160, -2840));
+}
+
+TEST(ShadowPasses, OccludersComeFromTheColumnAndItsNeighboursTowardsTheLight) {
+  HeadlessWorld h;
+  const int solid = h.addType(true);
+  // One zone in each of the eight regions of the initial table.
+  for (int x : {-1, 0})
+    for (int y : {-1, 0})
+      for (int z : {-1, 0}) createZones(*h.world, Int3(x * 32, y * 32, z * 32), Int3(x * 32 + 1, y * 32 + 1, z * 32 + 1), solid);
+  WorldIndexator& indexator = h.indexator();
+  auto centresOf = [&](int x, int z) {
+    std::vector<Float3> centres;
+    for (const CubeZone* zone : indexator.collectOccluders(x, z)) centres.push_back(zone->center);
+    return centres;
+  };
+  auto at = [](int x, int y, int z) { return Float3(x * 320.f + 5.f, y * 320.f + 5.f, z * 320.f + 5.f); };
+  // Layer by layer: the column's region, then the one at x - 1, then z - 1.
+  EXPECT_EQ(centresOf(1, 1), (std::vector<Float3>{at(0, -1, 0), at(-1, -1, 0), at(0, -1, -1), at(0, 0, 0),
+                                                  at(-1, 0, 0), at(0, 0, -1)}));
+  EXPECT_EQ(centresOf(0, 0), (std::vector<Float3>{at(-1, -1, -1), at(-1, 0, -1)}));
+}
+
+TEST(ShadowPasses, TowerBesideAFloorShadowsItAwayFromTheLightThroughTheFile) {
+  const std::string folder = makeScratchFolder();
+  const std::string file = folder + "/world.dat";
+  {
+    HeadlessWorld h;
+    const int solid = h.addType(true);
+    createZones(*h.world, Int3(0, 0, 0), Int3(10, 1, 10), solid);  // floor, 100 x 10 x 100
+    createZones(*h.world, Int3(4, 1, 4), Int3(5, 10, 5), solid);   // tower on it
+    CoutCapture log;
+    h.indexator().computeShadowsAll();
+    ASSERT_TRUE(h.world->saveWorldAs(file));
+  }
+  HeadlessWorld h;
+  CoutCapture log;
+  h.world->loadWorldFrom(file);
+  WorldIndexator& indexator = h.indexator();
+  const std::vector<CubeZone>& zones = indexator.getRegion(indexator.getPosIndex(Float3(5, 5, 5)))->cubeZones;
+  ASSERT_EQ(zones.size(), 2u);
+  const CubeZone& floor = zones[0];
+  EXPECT_EQ(flags(floor), (std::array<bool, 6>{false, true, true, false, false, true}));
+  const std::vector<Float3>& top = floor.shadowTriangles[3];
+  ASSERT_GT(top.size(), 0u);
+  ASSERT_EQ(top.size() % 3, 0u);
+  // The light comes from -x, +y, -z: the shadow lies on the +x, +z side of
+  // the tower's foot (40 to 50), reaching well beyond it.
+  float farthest = 0.f;
+  for (const Float3& p : top) {
+    const Float3 q = p + floor.center;
+    EXPECT_EQ(q.y(), 10.f);
+    EXPECT_TRUE(q.x() >= 40.f && q.z() >= 40.f) << q;
+    EXPECT_FALSE(q.x() > 40.01f && q.x() < 49.99f && q.z() > 40.01f && q.z() < 49.99f) << "under the tower: " << q;
+    farthest = std::max(farthest, std::min(q.x(), q.z()));
+  }
+  EXPECT_GT(farthest, 60.f);
+  removeScratchFolder(folder);
+}
