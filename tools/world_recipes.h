@@ -134,8 +134,9 @@ inline void benchmark(IndexedWorld& world, int extent = 256, int shadowTriangles
     }
   WorldIndexator& indexator = world.getWorldIndexator();
   for (auto& region : indexator.tableRegions)
-    for (CubeZone& zone : region->cubeZones)
-      if (zone.cubeTypeIndex == t.grass) addTopShadows(zone, shadowTrianglesPerCap);
+    if (region != nullptr)
+      for (CubeZone& zone : region->cubeZones)
+        if (zone.cubeTypeIndex == t.grass) addTopShadows(zone, shadowTrianglesPerCap);
 }
 
 // The zones of one dense region, as a heightmap landscape makes them: 32 x 32
