@@ -93,12 +93,14 @@ void landscape(std::ostream& report, int regions) {
   worldRecipes::frameBench(world, regions);
   WorldIndexator& indexator = world.getWorldIndexator();
   size_t nbZones = 0;
-  for (const auto& region : indexator.tableRegions) nbZones += region->cubeZones.size();
+  for (const auto& region : indexator.tableRegions)
+    if (region != nullptr) nbZones += region->cubeZones.size();
   const int64_t start = monotonicMicroseconds();
   indexator.computeShadowsAll();
   const double time = seconds(start);
   size_t nbTriangles = 0;
-  for (const auto& region : indexator.tableRegions) nbTriangles += nbPoints(region->cubeZones) / 3;
+  for (const auto& region : indexator.tableRegions)
+    if (region != nullptr) nbTriangles += nbPoints(region->cubeZones) / 3;
   report << "landscape of " << regions << " x " << regions << " regions: " << nbZones << " zones, "
          << indexator.getNbCells() << " table cells, " << nbTriangles << " triangles\n"
          << std::fixed << std::setprecision(2) << "  computeShadowsAll: " << time << " s\n";

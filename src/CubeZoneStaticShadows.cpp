@@ -18,7 +18,7 @@ constexpr float BOUNDARY_PRECISION = 0.1f;
 constexpr float FILTER_PUSH = 0.1f;
 
 // Sign of the corner table, per corner and axis.
-constexpr int CORNER_SIGNS[8][3] = {{1, 1, 1},  {-1, 1, 1},  {1, -1, 1},  {1, 1, -1},
+constexpr int CORNER_SIGNS[8][3] = {{1, 1, 1},   {-1, 1, 1},  {1, -1, 1},  {1, 1, -1},
                                     {-1, -1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, -1}};
 
 // Two triangles of projected corners per face of an occluder box.
@@ -79,8 +79,7 @@ void emitShadowCell(std::vector<Float3>& out, float plane, const ShadowPointTest
   if (small) {
     for (const BoundaryMoves& moves : BOUNDARY_MOVES) {
       if (moves.inShadowMask != mask) continue;
-      for (int m = 0; m < 2; ++m)
-        c[moves.moved[m]] = findShadowBoundary(test, c[moves.from[m]], c[moves.moved[m]]);
+      for (int m = 0; m < 2; ++m) c[moves.moved[m]] = findShadowBoundary(test, c[moves.from[m]], c[moves.moved[m]]);
     }
   }
   if (nbPointsInside == 1 && single < 0) CHECK_AS(nbPointsInside != 1, "nbPointsInside != 1");
@@ -102,16 +101,12 @@ void emitShadowCell(std::vector<Float3>& out, float plane, const ShadowPointTest
 ShadowFaceAxes shadowFaceAxes(int face) {
   switch (face) {
     case 0:
-    case 1:
-      return {0, 1, 2};
+    case 1: return {0, 1, 2};
     case 2:
-    case 3:
-      return {1, 0, 2};
+    case 3: return {1, 0, 2};
     case 4:
-    case 5:
-      return {2, 0, 1};
-    default:
-      CHECK(false);
+    case 5: return {2, 0, 1};
+    default: CHECK(false);
   }
   return {0, 1, 2};
 }
@@ -186,10 +181,9 @@ Float2 findShadowBoundary(const std::vector<Float2>& triangles, Float2 inShadow,
 void shadowCell(std::vector<Float3>& out, float plane, const ShadowPointTest& test, int face, float minHoriz,
                 float maxHoriz, float minVert, float maxVert) {
   CHECK(minHoriz < maxHoriz && minVert < maxVert);
-  Float2 c[4] = {Float2(minHoriz + CORNER_INSET, minVert + CORNER_INSET),
-                 Float2(maxHoriz - CORNER_INSET, minVert + CORNER_INSET),
-                 Float2(minHoriz + CORNER_INSET, maxVert - CORNER_INSET),
-                 Float2(maxHoriz - CORNER_INSET, maxVert - CORNER_INSET)};
+  Float2 c[4] = {
+      Float2(minHoriz + CORNER_INSET, minVert + CORNER_INSET), Float2(maxHoriz - CORNER_INSET, minVert + CORNER_INSET),
+      Float2(minHoriz + CORNER_INSET, maxVert - CORNER_INSET), Float2(maxHoriz - CORNER_INSET, maxVert - CORNER_INSET)};
   const float width = maxHoriz - minHoriz;
   const float height = maxVert - minVert;
   const bool small = width < 10.f || height < 10.f;
@@ -209,8 +203,8 @@ void shadowCell(std::vector<Float3>& out, float plane, const ShadowPointTest& te
   shadowCell(out, plane, test, face, midHoriz, maxHoriz, midVert, maxVert);
 }
 
-void shadowCell(std::vector<Float3>& out, float plane, const std::vector<Float2>& triangles, int face,
-                float minHoriz, float maxHoriz, float minVert, float maxVert) {
+void shadowCell(std::vector<Float3>& out, float plane, const std::vector<Float2>& triangles, int face, float minHoriz,
+                float maxHoriz, float minVert, float maxVert) {
   shadowCell(out, plane, TriangleListShadowTest(triangles), face, minHoriz, maxHoriz, minVert, maxVert);
 }
 
@@ -329,8 +323,9 @@ void filterHiddenShadows(CubeZone& zone, const std::vector<CubeZone*>& occluders
           break;
         }
       }
-      if (!hidden) kept.insert(kept.end(), points.begin() + static_cast<std::ptrdiff_t>(t),
-                               points.begin() + static_cast<std::ptrdiff_t>(t + 3));
+      if (!hidden)
+        kept.insert(kept.end(), points.begin() + static_cast<std::ptrdiff_t>(t),
+                    points.begin() + static_cast<std::ptrdiff_t>(t + 3));
     }
     points = std::move(kept);
   }
@@ -385,8 +380,7 @@ bool computeStaticShadows(CubeZone& zone, const std::vector<CubeZone*>& occluder
     std::vector<Float2> triangles2D;
     triangles2D.reserve(triangleVectorTmp2.size());
     for (const Float3& point : triangleVectorTmp2) triangles2D.push_back(reduceToFace(point, j));
-    rasteriseShadowFace(zone.shadowTriangles[static_cast<size_t>(j)], half, j,
-                        TriangleListShadowTest(triangles2D));
+    rasteriseShadowFace(zone.shadowTriangles[static_cast<size_t>(j)], half, j, TriangleListShadowTest(triangles2D));
   }
 
   // Step 4: no shadow where a solid zone covers the face.

@@ -70,8 +70,8 @@ Float2 findShadowBoundary(const std::vector<Float2>& triangles, Float2 inShadow,
 // face); `plane` is the face's coordinate relative to the zone centre.
 void shadowCell(std::vector<Float3>& out, float plane, const ShadowPointTest& test, int face, float minHoriz,
                 float maxHoriz, float minVert, float maxVert);
-void shadowCell(std::vector<Float3>& out, float plane, const std::vector<Float2>& triangles, int face,
-                float minHoriz, float maxHoriz, float minVert, float maxVert);
+void shadowCell(std::vector<Float3>& out, float plane, const std::vector<Float2>& triangles, int face, float minHoriz,
+                float maxHoriz, float minVert, float maxVert);
 
 // The rectangle covered by the walk of a face: the first cell's minimum and
 // the last cell's maximum on each in-plane axis. Empty when the walk has no

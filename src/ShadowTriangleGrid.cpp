@@ -91,9 +91,9 @@ void ShadowTriangleGrid::build() {
   for (int a = 0; a < 2; ++a) {
     const double extent = maxs[a] - mins[a];
     origin[a] = mins[a];
-    dims[a] = nbRegular == 0 ? 1
-                             : static_cast<int>(std::min<double>(MAX_CELLS_PER_AXIS,
-                                                                 std::max(1.0, std::ceil(extent / cellSize))));
+    dims[a] = nbRegular == 0
+                  ? 1
+                  : static_cast<int>(std::min<double>(MAX_CELLS_PER_AXIS, std::max(1.0, std::ceil(extent / cellSize))));
     inverseCellSize[a] = extent > 0.0 ? dims[a] / extent : 0.0;
   }
   const size_t nbCells = static_cast<size_t>(dims[0]) * static_cast<size_t>(dims[1]);

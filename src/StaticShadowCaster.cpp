@@ -102,8 +102,8 @@ struct StaticShadowCaster::FaceQuery {
 // rectangle only when t * (p.o - light.o) lies in [offsetLo, offsetHi].
 // With the occluders' hull this bounds, per axis, t, hence the face-axis
 // range and the o range of a point that does.
-StaticShadowCaster::FaceQuery StaticShadowCaster::queryFor(const CubeZone& zone, int face,
-                                                           const ShadowFaceRect& rect, Float3 light) const {
+StaticShadowCaster::FaceQuery StaticShadowCaster::queryFor(const CubeZone& zone, int face, const ShadowFaceRect& rect,
+                                                           Float3 light) const {
   FaceQuery q;
   const ShadowFaceAxes axes = shadowFaceAxes(face);
   const int a = axes.axis;
@@ -307,8 +307,9 @@ void StaticShadowCaster::filterHiddenShadows(CubeZone& zone) const {
       } else {
         for (size_t i = 0; i < solids.size(); ++i) test(static_cast<int32_t>(i));
       }
-      if (!hidden) kept.insert(kept.end(), points.begin() + static_cast<std::ptrdiff_t>(t),
-                               points.begin() + static_cast<std::ptrdiff_t>(t + 3));
+      if (!hidden)
+        kept.insert(kept.end(), points.begin() + static_cast<std::ptrdiff_t>(t),
+                    points.begin() + static_cast<std::ptrdiff_t>(t + 3));
     }
     points = std::move(kept);
   }

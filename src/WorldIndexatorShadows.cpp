@@ -13,18 +13,21 @@ const Float3 LIGHT_OFFSET(-3000.f, 10000.f, -3000.f);
 
 std::vector<CubeZone*> WorldIndexator::collectOccluders(int x, int z) const {
   std::vector<CubeZone*> occluders;
+  // Cells that never held content have no region and no zone.
+  auto collect = [&](Int3 posIndex) {
+    if (WorldRegion* region = findRegion(posIndex)) region->collectZones(occluders);
+  };
   for (int y = 0; y < tableRegionSize.y(); ++y) {
-    getRegion(Int3(x, y, z))->collectZones(occluders);
-    if (x - 1 >= 0) getRegion(Int3(x - 1, y, z))->collectZones(occluders);
-    if (z - 1 >= 0) getRegion(Int3(x, y, z - 1))->collectZones(occluders);
+    collect(Int3(x, y, z));
+    if (x - 1 >= 0) collect(Int3(x - 1, y, z));
+    if (z - 1 >= 0) collect(Int3(x, y, z - 1));
   }
   return occluders;
 }
 
 Float3 WorldIndexator::regionLightPosition(Int3 posIndex) const {
   Float3 centre;
-  for (int a = 0; a < 3; ++a)
-    centre[a] = (static_cast<float>(tableRegionOrigin[a] + posIndex[a]) + 0.5f) * regionSize;
+  for (int a = 0; a < 3; ++a) centre[a] = (static_cast<float>(tableRegionOrigin[a] + posIndex[a]) + 0.5f) * regionSize;
   return centre + LIGHT_OFFSET;
 }
 
@@ -37,7 +40,8 @@ void WorldIndexator::computeShadowsAll() {
       StaticShadowCaster caster(occluders);
       for (int j = 0; j < tableRegionSize.y(); ++j) {
         std::cout << "Region " << i << "x" << j << "x" << k << " " << std::flush;
-        getRegion(Int3(i, j, k))->computeShadows(caster, regionLightPosition(Int3(i, j, k)));
+        if (WorldRegion* region = findRegion(Int3(i, j, k)))
+          region->computeShadows(caster, regionLightPosition(Int3(i, j, k)));
         std::cout << std::endl;
       }
     }
@@ -49,6 +53,6 @@ void WorldIndexator::computeShadowsAt(Float3 point) {
   if (!isValidIndex(p)) return;
   std::cout << "Calculating shadows for region " << p.x() << "x" << p.y() << "x" << p.z() << ":" << std::endl;
   const std::vector<CubeZone*> occluders = collectOccluders(p.x(), p.z());
-  getRegion(p)->computeShadows(occluders, regionLightPosition(p));
+  if (WorldRegion* region = findRegion(p)) region->computeShadows(occluders, regionLightPosition(p));
   std::cout << std::endl << "Calculating shadows done." << std::endl;
 }

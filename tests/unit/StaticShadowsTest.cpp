@@ -25,8 +25,8 @@ bool sameShadows(const CubeZone& a, const CubeZone& b, std::string& why) {
     const std::vector<Float3>& p = a.shadowTriangles[f];
     const std::vector<Float3>& q = b.shadowTriangles[f];
     if (p.size() != q.size() || (!p.empty() && std::memcmp(p.data(), q.data(), p.size() * sizeof(Float3)) != 0)) {
-      why = "list of face " + std::to_string(f) + ": " + std::to_string(p.size()) + " and " +
-            std::to_string(q.size()) + " points";
+      why = "list of face " + std::to_string(f) + ": " + std::to_string(p.size()) + " and " + std::to_string(q.size()) +
+            " points";
       return false;
     }
   }
@@ -105,8 +105,7 @@ Float3 randomLight(std::mt19937& rng, const std::vector<CubeZone>& zones) {
       light.z() = z.getMax().z();
       return light;
     }
-    default:
-      return Float3(-500.f, 900.f, 400.f);
+    default: return Float3(-500.f, 900.f, 400.f);
   }
 }
 
@@ -151,7 +150,9 @@ const Float3 REGION_LIGHT = Float3(160.f, 160.f, 160.f) + Float3(-3000.f, 10000.
 
 std::array<bool, 6> flags(const CubeZone& zone) { return zone.faceAwayFromLight; }
 
-size_t nbTriangles(const CubeZone& zone, int face) { return zone.shadowTriangles[static_cast<size_t>(face)].size() / 3; }
+size_t nbTriangles(const CubeZone& zone, int face) {
+  return zone.shadowTriangles[static_cast<size_t>(face)].size() / 3;
+}
 
 }  // namespace
 
@@ -164,9 +165,9 @@ TEST(StaticShadows, FlagsFollowTheLightAndALightInAFacePlaneFlagsTheFace) {
     std::array<bool, 6> flags;  // -x, +x, -y, +y, -z, +z
   };
   const Case cases[] = {
-      {Float3(-5, 100, 100), {true, true, true, false, true, false}},    // in the -x plane
-      {Float3(-6, 100, 100), {false, true, true, false, true, false}},   // beyond it
-      {Float3(5, 100, 100), {true, true, true, false, true, false}},     // in the +x plane
+      {Float3(-5, 100, 100), {true, true, true, false, true, false}},   // in the -x plane
+      {Float3(-6, 100, 100), {false, true, true, false, true, false}},  // beyond it
+      {Float3(5, 100, 100), {true, true, true, false, true, false}},    // in the +x plane
       {Float3(6, 100, 100), {true, false, true, false, true, false}},
       {Float3(100, -5, 100), {true, false, true, true, true, false}},
       {Float3(100, -6, 100), {true, false, false, true, true, false}},
@@ -330,10 +331,14 @@ TEST(StaticShadows, FacesTooLargeToWalkAreRecognised) {
     bool walkable;
   };
   const Case cases[] = {
-      {Float3(10, 10, 10), true},       {Float3(320, 320, 320), true},
-      {Float3(655360, 10, 5), true},    {Float3(655380, 10, 10), false},  // 65536, 65538 cells along x
-      {Float3(2560, 2560, 10), true},   {Float3(2570, 2560, 10), false},  // 65536, 65792 cells on a face
-      {Float3(inf, 10, 10), false},     {Float3(1e30f, 5, 5), false},
+      {Float3(10, 10, 10), true},
+      {Float3(320, 320, 320), true},
+      {Float3(655360, 10, 5), true},
+      {Float3(655380, 10, 10), false},  // 65536, 65538 cells along x
+      {Float3(2560, 2560, 10), true},
+      {Float3(2570, 2560, 10), false},  // 65536, 65792 cells on a face
+      {Float3(inf, 10, 10), false},
+      {Float3(1e30f, 5, 5), false},
       {Float3(std::nanf(""), 10, 10), true},  // no cell at all along x
       {Float3(-1e30f, 10, 10), true},
   };
@@ -388,7 +393,8 @@ TEST(StaticShadows, IndexedComputationIsIdenticalOnAHeightmapAcrossRegionBorders
   std::uniform_int_distribution<int> kind(0, 2);
   // Columns around the corner of four regions, some floating blocks.
   for (int x = 26; x < 38; ++x)
-    for (int z = 27; z < 37; ++z) createZones(*h.world, Int3(x, 0, z), Int3(x + 1, height(rng), z + 1), types[kind(rng)]);
+    for (int z = 27; z < 37; ++z)
+      createZones(*h.world, Int3(x, 0, z), Int3(x + 1, height(rng), z + 1), types[kind(rng)]);
   createZones(*h.world, Int3(29, 9, 29), Int3(35, 10, 33), types[0]);
   createZones(*h.world, Int3(31, 8, 28), Int3(32, 12, 30), types[2]);
   WorldIndexator& indexator = h.indexator();
@@ -396,8 +402,9 @@ TEST(StaticShadows, IndexedComputationIsIdenticalOnAHeightmapAcrossRegionBorders
   for (int i = 0; i < indexator.tableRegionSize.x(); ++i)
     for (int k = 0; k < indexator.tableRegionSize.z(); ++k)
       for (int j = 0; j < indexator.tableRegionSize.y(); ++j) {
-        std::vector<CubeZone>& zones = indexator.getRegion(Int3(i, j, k))->cubeZones;
-        if (zones.empty()) continue;
+        WorldRegion* region = indexator.findRegion(Int3(i, j, k));
+        if (region == nullptr) continue;
+        std::vector<CubeZone>& zones = region->cubeZones;
         nbRegions += 1;
         const std::vector<CubeZone*> occluders = indexator.collectOccluders(i, k);
         const Float3 light = indexator.regionLightPosition(Int3(i, j, k));
@@ -409,8 +416,8 @@ TEST(StaticShadows, IndexedComputationIsIdenticalOnAHeightmapAcrossRegionBorders
         for (CubeZone& zone : zones) caster.compute(zone, light);
         for (size_t z = 0; z < zones.size(); ++z) {
           std::string why;
-          ASSERT_TRUE(sameShadows(literal[z], zones[z], why)) << "region " << i << "x" << j << "x" << k << ", zone "
-                                                               << z << ": " << why;
+          ASSERT_TRUE(sameShadows(literal[z], zones[z], why))
+              << "region " << i << "x" << j << "x" << k << ", zone " << z << ": " << why;
           if (nbTriangles(zones[z], 0) + nbTriangles(zones[z], 3) + nbTriangles(zones[z], 4) > 0) nbShadowed += 1;
         }
       }
@@ -450,6 +457,13 @@ TEST(ShadowPasses, AllRegionsAndOneRegionLogAndDropTheGeometry) {
     indexator.computeShadowsAt(Float3(5000, 5, 5));
     EXPECT_EQ(log.text(), "");
   }
+  {
+    // A cell inside the table that never held content keeps no region.
+    CoutCapture log;
+    indexator.computeShadowsAt(Float3(-5, 5, 5));
+    EXPECT_EQ(log.text(), "Calculating shadows for region 0x1x1:\n\nCalculating shadows done.\n");
+    EXPECT_EQ(indexator.findRegion(Int3(0, 1, 1)), nullptr);
+  }
   // The light of table cell (1, 1, 1): the centre of region (0, 0, 0) plus
   // (-3000, 10000, -3000).
   EXPECT_EQ(indexator.regionLightPosition(Int3(1, 1, 1)), Float3(-2840, 10160, -2840));
@@ -461,7 +475,8 @@ TEST(ShadowPasses, OccludersComeFromTheColumnAndItsNeighboursTowardsTheLight) {
   // One zone in each of the eight regions of the initial table.
   for (int x : {-1, 0})
     for (int y : {-1, 0})
-      for (int z : {-1, 0}) createZones(*h.world, Int3(x * 32, y * 32, z * 32), Int3(x * 32 + 1, y * 32 + 1, z * 32 + 1), solid);
+      for (int z : {-1, 0})
+        createZones(*h.world, Int3(x * 32, y * 32, z * 32), Int3(x * 32 + 1, y * 32 + 1, z * 32 + 1), solid);
   WorldIndexator& indexator = h.indexator();
   auto centresOf = [&](int x, int z) {
     std::vector<Float3> centres;
@@ -470,8 +485,8 @@ TEST(ShadowPasses, OccludersComeFromTheColumnAndItsNeighboursTowardsTheLight) {
   };
   auto at = [](int x, int y, int z) { return Float3(x * 320.f + 5.f, y * 320.f + 5.f, z * 320.f + 5.f); };
   // Layer by layer: the column's region, then the one at x - 1, then z - 1.
-  EXPECT_EQ(centresOf(1, 1), (std::vector<Float3>{at(0, -1, 0), at(-1, -1, 0), at(0, -1, -1), at(0, 0, 0),
-                                                  at(-1, 0, 0), at(0, 0, -1)}));
+  EXPECT_EQ(centresOf(1, 1),
+            (std::vector<Float3>{at(0, -1, 0), at(-1, -1, 0), at(0, -1, -1), at(0, 0, 0), at(-1, 0, 0), at(0, 0, -1)}));
   EXPECT_EQ(centresOf(0, 0), (std::vector<Float3>{at(-1, -1, -1), at(-1, 0, -1)}));
 }
 
