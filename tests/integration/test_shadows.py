@@ -5,7 +5,7 @@ import subprocess
 import tempfile
 
 import harness
-from harness import Game, check
+from harness import Game, check, shown_fraction
 from test_world import DATA_FILES, keep_screenshot
 from worlds import GRASS, STONE, world_file
 
@@ -28,6 +28,19 @@ end
 # Window pixels: inside the shadow strip, and on the open floor.
 IN_SHADOW = (399, 319, 411, 331)
 OPEN_FLOOR = (574, 494, 586, 506)
+
+
+# The menu pictures are 1024 x 1024; the options picture is opaque beyond
+# the 800 x 600 window too, so only about a third of it can be on screen.
+MENU_SHOWN = {"main_menu": 0.9, "options_menu": 0.3}
+
+
+def menu_shown(image, picture):
+    return shown_fraction(image, "menus/%s.png" % picture) >= MENU_SHOWN[picture]
+
+
+def wait_for_menu(game, picture):
+    game.wait_for_screen(lambda image: menu_shown(image, picture), "the %s picture" % picture)
 
 
 def tower_world():
@@ -66,15 +79,20 @@ def test_tower_shadow_shows_with_cube_shadows_on_and_not_off():
 
         on = game.wait_for_screen(shadowed, "the tower's shadow on the floor")
         keep_screenshot(on, "cube-shadows-on.png")
-        # Options menu: "cube shadows off", back to the main menu, resume.
+        # Options menu: "cube shadows off", back to the main menu, resume;
+        # each step waits for its menu on screen.
         game.key("Escape")
+        wait_for_menu(game, "main_menu")
         game.click(100, 280)
+        wait_for_menu(game, "options_menu")
         game.click(100, 475)
         game.key("Escape")
-        game.key("Escape")
+        wait_for_menu(game, "main_menu")
+        game.click(100, 180)
         # The regions are built again without shadow triangles.
         game.wait_for_line("Loaded 2 regions (6 VBO, 48 vertices)")
-        off = game.wait_for_screen(lambda image: not shadowed(image), "the floor without the shadow")
+        off = game.wait_for_screen(lambda image: not menu_shown(image, "main_menu") and not shadowed(image),
+                                   "the floor without the shadow")
         keep_screenshot(off, "cube-shadows-off.png")
         shadow_on, shadow_off = on.mean_brightness(*IN_SHADOW), off.mean_brightness(*IN_SHADOW)
         floor_on, floor_off = on.mean_brightness(*OPEN_FLOOR), off.mean_brightness(*OPEN_FLOOR)
