@@ -410,6 +410,8 @@ void WorldIndexator::loadRegions(WorldFileReader& reader) {
   for (int a = 0; a < 3; ++a) origin[a] = reader.readInt32();
   for (int a = 0; a < 3; ++a) size[a] = reader.readInt32();
   CHECK_MSG(size > Int3(0, 0, 0), "the world file's region table size is not positive");
+  fileTableOrigin = origin;
+  fileTableSize = size;
   int64_t nbFileRegions = 1;
   for (int a = 0; a < 3; ++a) {
     nbFileRegions *= size[a];

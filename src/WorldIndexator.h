@@ -101,6 +101,10 @@ class WorldIndexator {
   // stands for an empty region (a small file may ask for a large table).
   std::vector<std::unique_ptr<WorldRegion>> tableRegions;
   float visibleDistance = 0.f;
+  // The region table as the last world file read stored it (the loaded
+  // table also covers the regions it held before).
+  Int3 fileTableOrigin{0, 0, 0};
+  Int3 fileTableSize{0, 0, 0};
 
  private:
   size_t cellOf(Int3 posIndex) const;
