@@ -74,6 +74,12 @@ class WorldIndexator {
   // (nothing when it lies outside the table).
   void computeShadowsAll();
   void computeShadowsAt(Float3 point);
+  // The zones that can cast shadows into the column of regions (x, z): its
+  // own, and those of the columns at x - 1 and at z - 1 (the light comes
+  // from -x, +y and -z), layer by layer.
+  std::vector<CubeZone*> collectOccluders(int x, int z) const;
+  // The light of a region's shadows, far above it towards -x and -z.
+  Float3 regionLightPosition(Int3 posIndex) const;
 
   bool containsPoint(Float3 point) const;
   // The object with this serial in any region, or null.

@@ -3,10 +3,14 @@
 //
 //   make_world NAME OUTPUT     NAME: empty, flat, starter, hills, records, bench,
 //                                    demo, frame_bench
+//
+// The demo world (demo/world.dat) ships with its static shadows computed;
+// world_shadows computes them for any other world file.
 
 #include "FakeCubeTextureSource.h"
 #include "HeadlessWorldDisplay.h"
 #include "IndexedWorld.h"
+#include "WorldIndexator.h"
 #include "demo_objects.h"
 #include "world_recipes.h"
 
@@ -29,6 +33,7 @@ int main(int argc, char** argv) {
        [](IndexedWorld& w) {
          worldRecipes::island(w);
          worldRecipes::placeDemoObjects(w);
+         w.getWorldIndexator().computeShadowsAll();
        }},
       {"frame_bench", [](IndexedWorld& w) { worldRecipes::frameBench(w); }},
   };
