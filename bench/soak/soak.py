@@ -67,6 +67,7 @@ HOLD_S = 0.4
 CYCLE = [
     ("hold", ("k",), HOLD_S),                 # save the game
     ("hold", ("e",), 3.0),                    # walk forward
+    ("shot", "midrun-play"),                  # the player in the open, beside the house
     ("hold", ("e", "Left"), 2.0),             # walk in a curve
     ("hold", ("space",), HOLD_S), ("wait", 1.0),
     ("hold", ("e", "space"), HOLD_S), ("hold", ("e",), 1.5),   # jump while walking
@@ -74,7 +75,6 @@ CYCLE = [
     ("hold", ("Up",), 2.0), ("hold", ("Right",), 2.0), ("hold", ("Down",), 2.0),
     ("look", 8),
     ("hold", ("d",), 3.0),                    # walk back
-    ("shot", "midrun-play"),
     ("tap", "Escape"), ("wait", 1.0),         # main menu
     ("click", 100, 282), ("wait", 1.0),       # its options item
     ("shot", "midrun-options"),
