@@ -9,9 +9,9 @@ class IndexedWorld;
 // Settings of the landscape generators, changed by the editor's
 // "Generate landscapes" configuration menus; they last for the run.
 struct GenerationSettings {
-  int heightmapSubdivision = 2;   // 1, 2, 4 or 8
-  int additionalRandomCubes = 50; // 0, 20, 50, 100, 250, 600 or 1000
-  int heightFactor = 2;           // 1, 2 or 4
+  int heightmapSubdivision = 2;    // 1, 2, 4 or 8
+  int additionalRandomCubes = 50;  // 0, 20, 50, 100, 250, 600 or 1000
+  int heightFactor = 2;            // 1, 2 or 4
 };
 
 // Process-wide, like the generators that read them.

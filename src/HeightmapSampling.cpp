@@ -25,7 +25,8 @@ void sampleRegionHeights(const LoadedImage& picture, const PictureArea& area, in
   const int bytesPerPixel = picture.isAlpha ? 4 : 3;
   for (int i = 0; i < s; ++i)
     for (int k = 0; k < s; ++k) {
-      const Int2 coordinatesInHeightmapImage(e1.x() + (i * (e2.x() - e1.x())) / s, e1.y() + (k * (e2.y() - e1.y())) / s);
+      const Int2 coordinatesInHeightmapImage(e1.x() + (i * (e2.x() - e1.x())) / s,
+                                             e1.y() + (k * (e2.y() - e1.y())) / s);
       CHECK_AS(coordinatesInHeightmapImage.x() >= e1.x(), "coordinatesInHeightmapImage.x() >= imagePosExtremity1.x()");
       CHECK_AS(coordinatesInHeightmapImage.y() >= e1.y(), "coordinatesInHeightmapImage.y() >= imagePosExtremity1.y()");
       CHECK_AS(coordinatesInHeightmapImage.x() <= e2.x(), "coordinatesInHeightmapImage.x() <= imagePosExtremity2.x()");

@@ -25,8 +25,12 @@ void appendColumn(ZonePlan& plan, Int3 hi, Int3 lo, int32_t topType, int32_t bod
 
 namespace {
 
-Int3 componentMin(Int3 a, Int3 b) { return Int3(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::min(a.z(), b.z())); }
-Int3 componentMax(Int3 a, Int3 b) { return Int3(std::max(a.x(), b.x()), std::max(a.y(), b.y()), std::max(a.z(), b.z())); }
+Int3 componentMin(Int3 a, Int3 b) {
+  return Int3(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::min(a.z(), b.z()));
+}
+Int3 componentMax(Int3 a, Int3 b) {
+  return Int3(std::max(a.x(), b.x()), std::max(a.y(), b.y()), std::max(a.z(), b.z()));
+}
 
 class RegionPlanner {
  public:

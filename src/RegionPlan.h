@@ -24,10 +24,10 @@ using ZonePlan = std::vector<ZoneRequest>;
 
 // What a region generation is given.
 struct RegionRecipe {
-  Int3 centre;                      // the centre cell; its y is the ground's base
-  int variant = 0;                  // 0 flat, 1 to 4 hillsides
-  const uint8_t* samples = nullptr; // heights (variant 0), or none
-  int rangeGeneration = 32;         // the region's edge in cubes
+  Int3 centre;                       // the centre cell; its y is the ground's base
+  int variant = 0;                   // 0 flat, 1 to 4 hillsides
+  const uint8_t* samples = nullptr;  // heights (variant 0), or none
+  int rangeGeneration = 32;          // the region's edge in cubes
   int bodyType = 0;
   int topType = 1;
   int sampleWidth = 0;

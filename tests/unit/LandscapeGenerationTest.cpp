@@ -78,10 +78,9 @@ TEST(LandscapeGeneration, FlatRegionAtTheOriginIsTheSlabSplitIntoFourZones) {
     generateRandomAt(w, Int3(0, 0, 0), 32, BODY, TOP, 0);
     log = capture.text();
   });
-  const std::vector<ZoneRecord> expected = {cellZone(Int3(-16, 0, -16), Int3(0, 1, 0), TOP),
-                                            cellZone(Int3(-16, 0, 0), Int3(0, 1, 16), TOP),
-                                            cellZone(Int3(0, 0, -16), Int3(16, 1, 0), TOP),
-                                            cellZone(Int3(0, 0, 0), Int3(16, 1, 16), TOP)};
+  const std::vector<ZoneRecord> expected = {
+      cellZone(Int3(-16, 0, -16), Int3(0, 1, 0), TOP), cellZone(Int3(-16, 0, 0), Int3(0, 1, 16), TOP),
+      cellZone(Int3(0, 0, -16), Int3(16, 1, 0), TOP), cellZone(Int3(0, 0, 0), Int3(16, 1, 16), TOP)};
   ASSERT_EQ(zones.size(), 4u);
   for (const ZoneRecord& zone : expected) EXPECT_NE(std::find(zones.begin(), zones.end(), zone), zones.end()) << zone;
   EXPECT_EQ(log, "Generate random at BasicVector<3,?(sizeof=4)> (0;0;0;) (type 0)=\n");
@@ -107,8 +106,8 @@ TEST(LandscapeGeneration, HillsidesAreThirtyTwoStepsOneLongerThanTheSlab) {
   }
   // Steps across region borders are split like any box.
   SettingsScope settings(2, 0, 2);
-  const auto zones =
-      zonesOfGeneration(1, 2, [](IndexedWorld& w) { generateRegion(w, Int3(0, 10, 0), 1, nullptr, 32, BODY, TOP, 0, 0); });
+  const auto zones = zonesOfGeneration(
+      1, 2, [](IndexedWorld& w) { generateRegion(w, Int3(0, 10, 0), 1, nullptr, 32, BODY, TOP, 0, 0); });
   EXPECT_EQ(zones.size(), 32u * 2u);
   EXPECT_NE(std::find(zones.begin(), zones.end(), cellZone(Int3(-16, -6, -16), Int3(-15, -5, 0), TOP)), zones.end());
   EXPECT_NE(std::find(zones.begin(), zones.end(), cellZone(Int3(-16, -6, 0), Int3(-15, -5, 17), TOP)), zones.end());
@@ -133,8 +132,8 @@ TEST(LandscapeGeneration, UniformSamplesMakeOneColumn) {
   // Through the world: two zones in the region of the column.
   SettingsScope settings(2, 0, 2);
   const std::vector<uint8_t> samples(16 * 16, 7);
-  const auto zones = zonesOfGeneration(
-      1, 2, [&](IndexedWorld& w) { generateRegion(w, c, 0, samples.data(), 32, BODY, TOP, 16, 16); });
+  const auto zones =
+      zonesOfGeneration(1, 2, [&](IndexedWorld& w) { generateRegion(w, c, 0, samples.data(), 32, BODY, TOP, 16, 16); });
   EXPECT_EQ(zones, (std::vector<ZoneRecord>{cellZone(Int3(0, 3, 0), Int3(32, 9, 32), BODY),
                                             cellZone(Int3(0, 9, 0), Int3(32, 10, 32), TOP)}));
 }
@@ -218,11 +217,11 @@ TEST(LandscapeGeneration, RandomBlockSizesAndExtentsComeInTheirDrawOrder) {
   // Each block rests on the slab (y 1); the two-cube-tall ones and more get
   // a body under their top.
   const ZonePlan expected = {
-      {Int3(-16, 0, -16), Int3(16, 1, 16), TOP},                                                   // slab
-      {Int3(-5, 1, -8), Int3(-2, 5, -3), BODY},   {Int3(-5, 5, -8), Int3(-2, 6, -3), TOP},     // big
+      {Int3(-16, 0, -16), Int3(16, 1, 16), TOP},                                                // slab
+      {Int3(-5, 1, -8), Int3(-2, 5, -3), BODY},    {Int3(-5, 5, -8), Int3(-2, 6, -3), TOP},     // big
       {Int3(-15, 1, -19), Int3(-9, 6, -13), BODY}, {Int3(-15, 6, -19), Int3(-9, 7, -13), TOP},  // medium
-      {Int3(-7, 1, -11), Int3(-5, 3, -9), BODY},  {Int3(-7, 3, -11), Int3(-5, 4, -9), TOP},    // small
-      {Int3(9, 1, 3), Int3(10, 2, 4), TOP},                                                       // single
+      {Int3(-7, 1, -11), Int3(-5, 3, -9), BODY},   {Int3(-7, 3, -11), Int3(-5, 4, -9), TOP},    // small
+      {Int3(9, 1, 3), Int3(10, 2, 4), TOP},                                                     // single
   };
   EXPECT_EQ(plan, expected);
 }
@@ -269,9 +268,8 @@ TEST(LandscapeGeneration, RandomBlockCountClassesAndExtentRanges) {
       if (probe.next() % 100 == wanted) return s;
     }
   };
-  const std::pair<int, BlockSize> classes[] = {{4, BlockSize::Big},      {5, BlockSize::Medium},
-                                               {24, BlockSize::Medium},  {25, BlockSize::Small},
-                                               {61, BlockSize::Small},   {62, BlockSize::Single}};
+  const std::pair<int, BlockSize> classes[] = {{4, BlockSize::Big},    {5, BlockSize::Medium}, {24, BlockSize::Medium},
+                                               {25, BlockSize::Small}, {61, BlockSize::Small}, {62, BlockSize::Single}};
   for (const auto& c : classes) {
     rand.setState(stateGiving(c.first));
     EXPECT_EQ(drawBlockSizes(1, rand), std::vector<BlockSize>{c.second}) << c.first;
@@ -287,9 +285,9 @@ TEST(LandscapeGeneration, BlocksAreLiftedBoxByBoxAndLaterBlocksLandOnThem) {
       boxes.append(lo, hi);
       return lo.y();
     };
-    boxes.append(Int3(0, 0, 0), Int3(8, 1, 8));    // ground
-    boxes.append(Int3(2, 4, 2), Int3(4, 6, 4));    // a box floating above it
-    boxes.append(Int3(3, 1, 3), Int3(4, 3, 4));    // a post on the ground, listed later
+    boxes.append(Int3(0, 0, 0), Int3(8, 1, 8));  // ground
+    boxes.append(Int3(2, 4, 2), Int3(4, 6, 4));  // a box floating above it
+    boxes.append(Int3(3, 1, 3), Int3(4, 3, 4));  // a post on the ground, listed later
     // Starting in the ground: onto the ground (1), into the post (onto 3),
     // touching the floating box from below (onto 6).
     EXPECT_EQ(rest(Int3(2, 0, 2), Int3(4, 1, 4)), 6);
@@ -377,8 +375,8 @@ TEST(LandscapeGeneration, PictureAreasAndRegionCentres) {
     float u;
     int from, to;
   };
-  const Case cases[] = {{256, 8, -4.f, 0, 32}, {256, 8, 3.f, 224, 256}, {512, 32, -16.f, 0, 16},
-                        {512, 32, 15.f, 496, 512}, {4, 8, -3.f, 0, 1},   {4, 8, 3.f, 3, 4}};
+  const Case cases[] = {{256, 8, -4.f, 0, 32},     {256, 8, 3.f, 224, 256}, {512, 32, -16.f, 0, 16},
+                        {512, 32, 15.f, 496, 512}, {4, 8, -3.f, 0, 1},      {4, 8, 3.f, 3, 4}};
   for (const Case& t : cases) {
     const PictureArea area = regionPictureArea(t.size, t.size, t.u, t.u, t.n);
     EXPECT_EQ(area.extremity1, Int2(t.from, t.from)) << t.size << " " << t.u;
@@ -482,9 +480,10 @@ TEST(LandscapeGeneration, HeightmapWorldOfEightByEightRegions) {
         log = capture.text();
       },
       &stateAfter);
-  EXPECT_EQ(log, "Generate random full world ...\n"
-                        "Loading image 'world_heightmap.png' ...(png)... done (width=16 height=16 isAlpha=0)\n" +
-                            std::string(64, '=') + "... Generate random full world done.\n");
+  EXPECT_EQ(log,
+            "Generate random full world ...\n"
+            "Loading image 'world_heightmap.png' ...(png)... done (width=16 height=16 isAlpha=0)\n" +
+                std::string(64, '=') + "... Generate random full world done.\n");
   EXPECT_EQ(stateAfter, 1u);  // no random blocks, no draw
   // Regions u = 3 (x 96..128) read the pixel columns 14 and 15: their
   // samples i = 2, 3 (x 112..128) are 103 cubes high. At w = -4 they are
@@ -510,10 +509,8 @@ TEST(LandscapeGeneration, HeightmapWorldOfEightByEightRegions) {
   // The pixel row y = 2 gives the samples k = 0, 1 of the regions w = -3
   // (z -96..-80) the height 50 * 4 / 10 + 1 = 21; the rows of region u = -4
   // are uniform along x, so each is one box.
-  EXPECT_NE(std::find(zones.begin(), zones.end(), cellZone(Int3(-128, 18, -96), Int3(-96, 19, -88), TOP)),
-            zones.end());
-  EXPECT_NE(std::find(zones.begin(), zones.end(), cellZone(Int3(-128, 18, -88), Int3(-96, 19, -80), TOP)),
-            zones.end());
+  EXPECT_NE(std::find(zones.begin(), zones.end(), cellZone(Int3(-128, 18, -96), Int3(-96, 19, -88), TOP)), zones.end());
+  EXPECT_NE(std::find(zones.begin(), zones.end(), cellZone(Int3(-128, 18, -88), Int3(-96, 19, -80), TOP)), zones.end());
 }
 
 TEST(LandscapeGeneration, MissingHeightmapChangesNothing) {
