@@ -7,6 +7,11 @@
 HeightGrid::HeightGrid(Int3 centre, int range, const uint8_t* samples, int width, int height)
     : centre(centre), range(range), half(range / 2), samples(samples), width(width), height(height) {
   CHECK(samples != nullptr && width >= 0 && height >= 0);
+  auto edges = [&](int base, int count, std::vector<int>& out) {
+    for (int index = 0; index <= count && count > 0; ++index) out.push_back(base - half + (range * index) / count);
+  };
+  edges(centre.x(), width, edgesX);
+  edges(centre.z(), height, edgesZ);
 }
 
 bool HeightGrid::isUniform(int& uniformHeight) const {
@@ -19,14 +24,12 @@ bool HeightGrid::isUniform(int& uniformHeight) const {
   return true;
 }
 
-int HeightGrid::edge(int base, int index, int count) const { return base - half + (range * index) / count; }
-
 Int3 HeightGrid::sampleLow(int i, int k) const {
-  return Int3(edge(centre.x(), i, width), centre.y(), edge(centre.z(), k, height));
+  return Int3(edgesX[static_cast<size_t>(i)], centre.y(), edgesZ[static_cast<size_t>(k)]);
 }
 
 Int3 HeightGrid::sampleHigh(int i, int k) const {
-  return Int3(edge(centre.x(), i + 1, width), centre.y() + sample(i, k), edge(centre.z(), k + 1, height));
+  return Int3(edgesX[static_cast<size_t>(i + 1)], centre.y() + sample(i, k), edgesZ[static_cast<size_t>(k + 1)]);
 }
 
 namespace {
@@ -49,6 +52,8 @@ BoxList HeightGrid::mergeRuns(int runAxis) const {
   const int nbLines = runAxis == 2 ? width : height;
   const int nbSteps = runAxis == 2 ? height : width;
   BoxList runs;
+  runs.posBeg.reserve(static_cast<size_t>(nbLines) * static_cast<size_t>(nbSteps));
+  runs.posEnd.reserve(static_cast<size_t>(nbLines) * static_cast<size_t>(nbSteps));
   auto closeRun = [&](Int3 runBeg, Int3 runEnd, int shouldBe) {
     if (runEnd[acrossAxis] != shouldBe) {
       std::cout << runEnd << ";" << shouldBe << std::endl;
@@ -58,7 +63,7 @@ BoxList HeightGrid::mergeRuns(int runAxis) const {
     runs.posEnd.push_back(runEnd);
   };
   for (int line = 0; line < nbLines; ++line) {
-    const int shouldBe = runAxis == 2 ? edge(centre.x(), line + 1, width) : edge(centre.z(), line + 1, height);
+    const int shouldBe = runAxis == 2 ? edgesX[static_cast<size_t>(line + 1)] : edgesZ[static_cast<size_t>(line + 1)];
     Int3 runBeg, runEnd, previousPosEnd;
     for (int step = 0; step < nbSteps; ++step) {
       const int i = runAxis == 2 ? line : step;

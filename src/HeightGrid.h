@@ -39,7 +39,6 @@ class HeightGrid {
  private:
   BoxList mergeRuns(int runAxis) const;
   int sample(int i, int k) const { return samples[i + k * width]; }
-  int edge(int base, int index, int count) const;
 
   Int3 centre;
   int range;
@@ -47,4 +46,8 @@ class HeightGrid {
   const uint8_t* samples;
   int width;
   int height;
+  // The x of sample column i's low side at i, its high side at i + 1; the
+  // same for the z of the rows.
+  std::vector<int> edgesX;
+  std::vector<int> edgesZ;
 };

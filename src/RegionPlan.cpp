@@ -14,12 +14,12 @@ void checkSampleGridSize(int sampleWidth, int sampleHeight, int rangeGeneration)
   CHECK_AS(sampleWidth >= 0 && sampleHeight >= 0, "sizeHeightmap.width() >= 0 && sizeHeightmap.height() >= 0");
 }
 
-void appendColumn(ZonePlan& plan, Int3 hi, Int3 lo, int32_t topType, int32_t bodyType) {
+void appendColumn(ZonePlan& plan, const Int3& hi, const Int3& lo, int32_t topType, int32_t bodyType) {
   if (hi.y() > lo.y() + 1) {
-    plan.push_back({lo, Int3(hi.x(), hi.y() - 1, hi.z()), bodyType});
-    plan.push_back({Int3(lo.x(), hi.y() - 1, lo.z()), hi, topType});
+    plan.emplace_back(lo, Int3(hi.x(), hi.y() - 1, hi.z()), bodyType);
+    plan.emplace_back(Int3(lo.x(), hi.y() - 1, lo.z()), hi, topType);
   } else {
-    plan.push_back({lo, hi, topType});
+    plan.emplace_back(lo, hi, topType);
   }
 }
 
@@ -32,10 +32,20 @@ Int3 componentMax(Int3 a, Int3 b) {
   return Int3(std::max(a.x(), b.x()), std::max(a.y(), b.y()), std::max(a.z(), b.z()));
 }
 
+// How far a block reaches beyond the cells its position is drawn from
+// (9 cubes), plus the cell its high side touches.
+constexpr int BLOCK_REACH = 10;
+
 class RegionPlanner {
  public:
   RegionPlanner(const RegionRecipe& recipe, StdRand& rand, Stacking stacking)
-      : r(recipe), rand(rand), stacking(stacking), v(recipe.rangeGeneration / 2) {}
+      : r(recipe),
+        rand(rand),
+        stacking(stacking),
+        v(recipe.rangeGeneration / 2),
+        boxes(Int2(recipe.centre.x() - v - BLOCK_REACH, recipe.centre.z() - v - BLOCK_REACH),
+              Int2(recipe.centre.x() + recipe.rangeGeneration - v + BLOCK_REACH,
+                   recipe.centre.z() + recipe.rangeGeneration - v + BLOCK_REACH)) {}
 
   ZonePlan run() {
     addGround();
@@ -46,7 +56,7 @@ class RegionPlanner {
  private:
   // A ground box of one type, as given by two corners.
   void addGroundBox(Int3 cornerA, Int3 cornerB) {
-    plan.push_back({cornerA, cornerB, r.topType});
+    plan.emplace_back(cornerA, cornerB, r.topType);
     boxes.append(componentMin(cornerA, cornerB), componentMax(cornerA, cornerB));
   }
 
@@ -72,6 +82,8 @@ class RegionPlanner {
       const BoxList alongZ = grid.mergeAlongZ();
       const BoxList alongX = grid.mergeAlongX();
       const BoxList& chosen = HeightGrid::fewerBoxes(alongZ, alongX);
+      plan.reserve(2 * chosen.size());
+      boxes.reserve(chosen.size());
       for (size_t j = 0; j < chosen.size(); ++j) addColumn(chosen.posEnd[j], chosen.posBeg[j]);
       return;
     }
@@ -97,6 +109,8 @@ class RegionPlanner {
   void addRandomBlocks() {
     const int count = drawRandomBlockCount(r.additionalRandomCubes, rand);
     if (count == 0) return;
+    plan.reserve(plan.size() + 2 * static_cast<size_t>(count));
+    boxes.reserve(boxes.size() + static_cast<size_t>(count));
     const Int3 c = r.centre;
     const int range = r.rangeGeneration;
     for (BlockSize size : drawBlockSizes(count, rand)) {

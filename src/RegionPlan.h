@@ -12,6 +12,8 @@ class StdRand;
 
 // One call of createZones: the box between two corner cells.
 struct ZoneRequest {
+  ZoneRequest() = default;
+  ZoneRequest(const Int3& a, const Int3& b, int32_t type) : cornerA(a), cornerB(b), cubeType(type) {}
   Int3 cornerA;
   Int3 cornerB;
   int32_t cubeType = 0;
@@ -44,7 +46,7 @@ void checkSampleGridSize(int sampleWidth, int sampleHeight, int rangeGeneration)
 
 // A column (or block) lo..hi: a body under a one-cube top when it is more
 // than one cube tall, else only the top.
-void appendColumn(ZonePlan& plan, Int3 hi, Int3 lo, int32_t topType, int32_t bodyType);
+void appendColumn(ZonePlan& plan, const Int3& hi, const Int3& lo, int32_t topType, int32_t bodyType);
 
 // The ground by variant, then the random blocks stacked on it.
 ZonePlan planRegion(const RegionRecipe& recipe, StdRand& rand, Stacking stacking = Stacking::Fast);

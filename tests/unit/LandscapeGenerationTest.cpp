@@ -349,20 +349,25 @@ TEST(LandscapeGeneration, FastStackingMakesTheLiteralZonesOnManySeeds) {
 
 TEST(LandscapeGeneration, FastRestingHeightEqualsTheLiteralScanOnBoxSoups) {
   // Small coordinates so that blocks touch, straddle and stack on boxes in
-  // every way, including boxes of no height and boxes below the start.
+  // every way, including boxes with no extent, inverted boxes, flat blocks
+  // and boxes below the start; kept without cells, with cells over part of
+  // the soup and with cells over all of it.
   StdRand r;
   r.setState(77);
   for (int n = 0; n < 300; ++n) {
-    GeneratedBoxes boxes;
-    const int nbBoxes = r.next() % 60;
+    GeneratedBoxes noCells, someCells(Int2(0, 2), Int2(6, 7)), allCells(Int2(-6, -6), Int2(20, 20));
+    const int nbBoxes = r.next() % 80;
     for (int j = 0; j < nbBoxes; ++j) {
-      const Int3 lo(r.next() % 10, r.next() % 10 - 3, r.next() % 10);
-      boxes.append(lo, lo + Int3(r.next() % 4, r.next() % 4, r.next() % 4));
+      const Int3 lo(r.next() % 12, r.next() % 12 - 3, r.next() % 12);
+      const Int3 hi = lo + Int3(r.next() % 5 - (j % 9 == 0 ? 1 : 0), r.next() % 5, r.next() % 5);
+      for (GeneratedBoxes* boxes : {&noCells, &someCells, &allCells}) boxes->append(lo, hi);
     }
-    for (int j = 0; j < 20; ++j) {
-      const Int3 lo(r.next() % 12 - 1, r.next() % 12 - 4, r.next() % 12 - 1);
-      const Int3 hi = lo + Int3(1 + r.next() % 3, 1 + r.next() % 4, 1 + r.next() % 3);
-      ASSERT_EQ(boxes.restingLowYLiteral(lo, hi), boxes.restingLowY(lo, hi)) << n << " " << j;
+    for (int j = 0; j < 25; ++j) {
+      const Int3 lo(r.next() % 14 - 1, r.next() % 14 - 4, r.next() % 14 - 1);
+      const Int3 hi = lo + Int3(1 + r.next() % 3, r.next() % 5, 1 + r.next() % 3);
+      const int literal = noCells.restingLowYLiteral(lo, hi);
+      for (GeneratedBoxes* boxes : {&noCells, &someCells, &allCells})
+        ASSERT_EQ(boxes->restingLowY(lo, hi), literal) << n << " " << j;
     }
   }
 }
