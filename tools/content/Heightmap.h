@@ -34,9 +34,7 @@ inline float bump(float x, float y, Point centre, float radius) {
 
 // The valley's course from the mountains (t = 0) to the bay (t = 1); it
 // passes east of the meadow in the centre.
-inline Point riverAt(float t) {
-  return Point{-0.12f + 0.40f * t + 0.17f * std::sin(6.3f * t), -0.52f + 1.40f * t};
-}
+inline Point riverAt(float t) { return Point{-0.12f + 0.40f * t + 0.17f * std::sin(6.3f * t), -0.52f + 1.40f * t}; }
 
 // Distance to the river's course and where along it the nearest point lies.
 inline float riverDistance(float x, float y, float& along) {
@@ -98,8 +96,7 @@ inline float islandHeight(float x, float y) {
   // summit; its last stretch lies under water, an inlet from the bay.
   float along = 0.f;
   const float d = riverDistance(x, y, along);
-  const float floorLevel =
-      mixf(0.25f, 0.18f, smoothstep(0.f, 0.5f, along)) - 0.16f * smoothstep(0.5f, 0.85f, along);
+  const float floorLevel = mixf(0.25f, 0.18f, smoothstep(0.f, 0.5f, along)) - 0.16f * smoothstep(0.5f, 0.85f, along);
   const float width = 0.04f + 0.05f * along;
   const float trough = smoothstep(width + 0.14f, width, d) * smoothstep(-0.02f, 0.06f, along);
   h = mixf(h, std::fmin(h, floorLevel + 0.02f * detail), trough);
