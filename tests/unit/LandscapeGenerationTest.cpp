@@ -193,6 +193,31 @@ TEST(LandscapeGenerationDeathTest, FatalChecksNameTheirConditions) {
   EXPECT_EXIT(planFrom(recipeAt(Int3(0, 0, 0), 5, 0)), ::testing::ExitedWithCode(1), "Condition: false");
 }
 
+TEST(LandscapeGeneration, GeneratedZonesSurviveTheWorldFile) {
+  // What the editor's generation case does: generate from a known state,
+  // save, read the file back and compare with a second run from that state.
+  SettingsScope settings(2, 250, 2);
+  const std::string folder = makeScratchFolder();
+  const std::string path = folder + "/world.dat";
+  auto generate = [&](IndexedWorld& w) {
+    generateRandomAt(w, Int3(7, -3, 40), 32, BODY, TOP, 3);
+    EXPECT_TRUE(w.saveWorldAs(path));
+  };
+  uint32_t stateAfter = 0;
+  std::vector<ZoneRecord> generated;
+  {
+    CoutCapture quiet;
+    generated = zonesOfGeneration(4242, 2, generate, &stateAfter);
+  }
+  EXPECT_NE(stateAfter, 4242u);
+  EXPECT_GT(generated.size(), 33u);
+  CoutCapture quiet;
+  EXPECT_EQ(zonesOfWorldFile(path), generated);
+  EXPECT_EQ(zonesOfGeneration(4242, 2, [](IndexedWorld& w) { generateRandomAt(w, Int3(7, -3, 40), 32, BODY, TOP, 3); }),
+            generated);
+  removeScratchFolder(folder);
+}
+
 // ---- random blocks -----------------------------------------------------------------
 
 TEST(LandscapeGeneration, RandomBlockSizesAndExtentsComeInTheirDrawOrder) {
