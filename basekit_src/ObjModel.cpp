@@ -412,13 +412,27 @@ void readVertexLine(ObjModelData& model, ReadState& state, const Statement& s, s
   }
 }
 
-void setCorner(const ObjModelData& model, const Face& face, const FaceCorner& corner, ObjTriangle& triangle,
-               int slot) {
+// A negative index counts back from the last element of its kind read
+// before the face (-1 is that element); one reaching before the first is
+// an error like any index out of range.
+uint32_t resolvedIndex(int64_t index, uint32_t readBefore, uint32_t count, const char* kind) {
+  if (index >= 0) return checkedIndex(index, count, kind);
+  const int64_t absolute = static_cast<int64_t>(readBefore) + 1 + index;
+  if (absolute < 1)
+    FAIL(("glmReadData(): " + std::string(kind) + " index " + std::to_string(index) + " reaches before the first, " +
+          std::to_string(readBefore) + " read before this face")
+             .c_str());
+  return checkedIndex(absolute, count, kind);
+}
+
+void setCorner(const ObjModelData& model, const ReadState& state, const Face& face, const FaceCorner& corner,
+               ObjTriangle& triangle, int slot) {
   const bool hasTexture = face.format == FaceFormat::VertexTexture || face.format == FaceFormat::VertexTextureNormal;
   const bool hasNormal = face.format == FaceFormat::VertexNormal || face.format == FaceFormat::VertexTextureNormal;
-  triangle.vindices[slot] = checkedIndex(corner.v, model.numvertices, "vertex");
-  triangle.tindices[slot] = hasTexture ? checkedIndex(corner.t, model.numtexcoords, "texture coordinate") : 0;
-  triangle.nindices[slot] = hasNormal ? checkedIndex(corner.n, model.numnormals, "normal") : 0;
+  triangle.vindices[slot] = resolvedIndex(corner.v, state.numvertices, model.numvertices, "vertex");
+  triangle.tindices[slot] =
+      hasTexture ? resolvedIndex(corner.t, state.numtexcoords, model.numtexcoords, "texture coordinate") : 0;
+  triangle.nindices[slot] = hasNormal ? resolvedIndex(corner.n, state.numnormals, model.numnormals, "normal") : 0;
 }
 
 void storeTriangle(ObjModelData& model, ReadState& state, const ObjTriangle& triangle) {
@@ -435,7 +449,7 @@ void storeTriangle(ObjModelData& model, ReadState& state, const ObjTriangle& tri
 // the last corner of the previous triangle.
 void addFace(ObjModelData& model, ReadState& state, const Face& face) {
   ObjTriangle triangle;
-  for (int slot = 0; slot < 3; ++slot) setCorner(model, face, face.corners[slot], triangle, slot);
+  for (int slot = 0; slot < 3; ++slot) setCorner(model, state, face, face.corners[slot], triangle, slot);
   storeTriangle(model, state, triangle);
   for (size_t k = 3; k < face.corners.size(); ++k) {
     ObjTriangle next;
@@ -445,7 +459,7 @@ void addFace(ObjModelData& model, ReadState& state, const Face& face) {
       next.tindices[slot] = triangle.tindices[from];
       next.nindices[slot] = triangle.nindices[from];
     }
-    setCorner(model, face, face.corners[k], next, 2);
+    setCorner(model, state, face, face.corners[k], next, 2);
     storeTriangle(model, state, next);
     triangle = next;
   }

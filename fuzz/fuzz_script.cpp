@@ -37,6 +37,10 @@ namespace {
 constexpr int HOOK_INTERVAL = 1000;
 constexpr int MAX_HOOK_CALLS = 2000;  // two million instructions
 constexpr size_t MAX_SCRIPT_MEMORY = size_t{32} << 20;
+// Freed blocks stay in the address sanitizer's quarantine, so a script that
+// churns through short-lived strings grows the process far beyond what it
+// holds alive: the bytes an input may allocate in all are bounded too.
+constexpr size_t MAX_SCRIPT_ALLOCATED_IN_TOTAL = size_t{128} << 20;
 
 // The functions that reach the device manager's scenes and input, the font,
 // the sound manager, or the model and picture loaders (which need GL). The
@@ -51,6 +55,7 @@ const char* const NEEDS_WINDOW_OR_DEVICE[] = {
 struct Budget {
   int hookCalls = 0;
   size_t bytes = 0;
+  size_t allocatedInTotal = 0;
 };
 Budget budget;
 
@@ -68,9 +73,22 @@ void* allocateWithinBudget(void*, void* block, size_t oldSize, size_t newSize) {
   }
   const size_t others = budget.bytes - std::min(budget.bytes, block != nullptr ? oldSize : 0);
   if (newSize > oldSize && others + newSize > MAX_SCRIPT_MEMORY) return nullptr;
+  if (newSize > oldSize && budget.allocatedInTotal + newSize > MAX_SCRIPT_ALLOCATED_IN_TOTAL) return nullptr;
   void* grown = std::realloc(block, newSize);
-  if (grown != nullptr) budget.bytes = others + newSize;
+  if (grown != nullptr) {
+    budget.bytes = others + newSize;
+    if (newSize > oldSize) budget.allocatedInTotal += newSize;
+  }
   return grown;
+}
+
+// The script's clock: one millisecond per call from the start of each
+// input, so a script that branches on the time takes the same path in every
+// run.
+int fuzzClockMs = 0;
+int stepClock(lua_State* lua) {
+  lua_pushinteger(lua, fuzzClockMs++);
+  return 1;
 }
 
 int unavailableInFuzzBuild(lua_State* lua) {
@@ -84,9 +102,12 @@ int unavailableInFuzzBuild(lua_State* lua) {
 extern "C" void __wrap__Z17registerScriptApiP9lua_State(lua_State* lua) {
   __real__Z17registerScriptApiP9lua_State(lua);
   budget.hookCalls = 0;
+  budget.allocatedInTotal = 0;
   budget.bytes = static_cast<size_t>(lua_gc(lua, LUA_GCCOUNT, 0)) * 1024 + static_cast<size_t>(lua_gc(lua, LUA_GCCOUNTB, 0));
   lua_setallocf(lua, allocateWithinBudget, nullptr);
   lua_sethook(lua, countInstructions, LUA_MASKCOUNT, HOOK_INTERVAL);
+  fuzzClockMs = 0;
+  lua_register(lua, "getTime", stepClock);
   for (const char* name : NEEDS_WINDOW_OR_DEVICE) {
     lua_pushstring(lua, name);
     lua_pushcclosure(lua, unavailableInFuzzBuild, 1);
@@ -162,7 +183,7 @@ void dropGameRequests() {
 void fuzzScript(const uint8_t* data, size_t size) {
   const ScratchFolder& scratch = scratchFolder();
   scratch.write(SCRIPT_FILE_NAME, data, size);
-  const WorkingFolder inScratch(scratch.path());
+  const InsideScratchFolder inside(scratch);
   completesWithoutFatalReport(runScript);
   dropGameRequests();
 }

@@ -72,7 +72,8 @@ void useLoadedWorld(IndexedWorld& world) {
   // A zone with a negative type index ends in the designed report here.
   completesWithoutFatalReport([&] {
     for (const auto& region : indexator.tableRegions) {
-      if (region == nullptr) fuzzFinding("a table cell without a region after loading");
+      if (region == nullptr) continue;
+      if (region->isEmpty()) fuzzFinding("a region without content was kept after loading");
       buildRegionGeometry(*region);
       for (const CubeZone& zone : region->cubeZones) indexator.containsPoint(zone.center);
     }
@@ -94,6 +95,7 @@ void useLoadedWorld(IndexedWorld& world) {
 void fuzzWorldFile(const uint8_t* data, size_t size) {
   const ScratchFolder& scratch = scratchFolder();
   scratch.write("world.dat", data, size);
+  const InsideScratchFolder inside(scratch);
   FakeCubeTextureSource textures;
   setCubeTextureSource(&textures);
   {
@@ -111,6 +113,10 @@ void fuzzWorldFile(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   installFuzzFatalHandler();
+  // A few bytes may legally ask for a table of a million regions, whose
+  // every cell the table walks visit; a smaller table reaches the same
+  // code (the limit's refusals included) at a fraction of the cost.
+  WorldIndexator::setMaxTableCells(int64_t{1} << 14);
   return 0;
 }
 

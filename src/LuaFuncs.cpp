@@ -719,3 +719,9 @@ static_assert(sizeof(API_FUNCTIONS) / sizeof(API_FUNCTIONS[0]) == 62, "the scrip
 void registerScriptApi(lua_State* lua) {
   for (const ApiFunction& entry : API_FUNCTIONS) lua_register(lua, entry.name, entry.function);
 }
+
+std::vector<const char*> scriptApiFunctionNames() {
+  std::vector<const char*> names;
+  for (const ApiFunction& entry : API_FUNCTIONS) names.push_back(entry.name);
+  return names;
+}

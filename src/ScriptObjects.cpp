@@ -19,12 +19,13 @@ ScriptObjects& scriptObjects() {
   return objects;
 }
 
-void callObjectCallback(const char* prefix, int32_t id) {
+bool callObjectCallback(const char* prefix, int32_t id) {
   char name[CALLBACK_NAME_SIZE];
   std::snprintf(name, sizeof name, "%s_%d", prefix, static_cast<int>(id));
   lua_State* lua = scriptHost().objectScript;
-  if (lua == nullptr) return;
+  if (lua == nullptr) return false;
   callGameCallback(lua, name);
+  return true;
 }
 
 ScriptObjects::TypeState& ScriptObjects::stateEntry(int32_t id) { return customObjectIsUsed[id]; }
@@ -36,7 +37,9 @@ ScriptObjects::TypeState ScriptObjects::stateOf(int32_t id) const {
 
 void ScriptObjects::loadIfNeeded(int32_t id, TypeState& state) {
   if (state != TypeState::NotLoaded) return;
-  callObjectCallback("lua_load", id);
+  // Before the first update (a draw from lua_onInitGame) no object script
+  // is attached: the type stays unloaded, so its load runs at its next use.
+  if (!callObjectCallback("lua_load", id)) return;
   state = TypeState::Loaded;
 }
 

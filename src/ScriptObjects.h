@@ -31,5 +31,6 @@ class ScriptObjects : public CustomObjectHooks {
 
 ScriptObjects& scriptObjects();
 
-// Calls prefix_N on the object script, as the game callbacks are called.
-void callObjectCallback(const char* prefix, int32_t id);
+// Calls prefix_N on the object script, as the game callbacks are called;
+// false (nothing called) while no object script is attached.
+bool callObjectCallback(const char* prefix, int32_t id);

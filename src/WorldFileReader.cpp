@@ -6,7 +6,8 @@
 
 WorldFileReader::WorldFileReader(FILE* file_, int64_t size) : file(file_), fileLeft(size) {
   CHECK(file != nullptr && size >= 0);
-  buffer.resize(BUFFER_SIZE);
+  // Never more than the file: a small world needs no full-size buffer.
+  buffer.resize(static_cast<size_t>(std::min<int64_t>(BUFFER_SIZE, std::max<int64_t>(size, 1))));
   pos = end = buffer.data();
 }
 
@@ -18,9 +19,9 @@ void WorldFileReader::refill(size_t wanted) {
   size_t kept = static_cast<size_t>(end - pos);
   CHECK_MSG(static_cast<int64_t>(kept) + fileLeft >= static_cast<int64_t>(wanted),
             "the world file ends inside a record");
-  CHECK(wanted <= BUFFER_SIZE && file != nullptr);
+  CHECK(wanted <= buffer.size() && file != nullptr);
   std::memmove(buffer.data(), pos, kept);
-  size_t room = BUFFER_SIZE - kept;
+  size_t room = buffer.size() - kept;
   size_t toRead = static_cast<size_t>(std::min<int64_t>(fileLeft, static_cast<int64_t>(room)));
   size_t got = std::fread(buffer.data() + kept, 1, toRead, file);
   CHECK_MSG(got == toRead, "the world file could not be read to its end");

@@ -16,6 +16,16 @@
 WorldIndexator* worldIndexator = nullptr;
 
 namespace {
+int64_t tableCellLimit = WorldIndexator::MAX_TABLE_CELLS;
+}  // namespace
+
+void WorldIndexator::setMaxTableCells(int64_t cells) {
+  tableCellLimit = std::max<int64_t>(8, std::min(cells, MAX_TABLE_CELLS));
+}
+
+int64_t WorldIndexator::maxTableCells() { return tableCellLimit; }
+
+namespace {
 
 // Far outside any table, yet safe to subtract an origin from.
 constexpr float INDEX_LIMIT = 1073741824.f;  // 2^30
@@ -38,6 +48,9 @@ class ProgressPacer {
   int64_t total;
   int64_t last;
 };
+
+// Written for the cells that never held content.
+const WorldRegion emptyRegion;
 
 Int3 componentMin(Int3 a, Int3 b) {
   return Int3(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::min(a.z(), b.z()));
@@ -92,21 +105,27 @@ size_t WorldIndexator::cellOf(Int3 p) const {
              static_cast<size_t>(tableRegionSize.x());
 }
 
-WorldRegion* WorldIndexator::getRegion(Int3 posIndex) const {
+WorldRegion* WorldIndexator::findRegion(Int3 posIndex) const {
   CHECK_AS(isValidIndex(posIndex), "posIndex >= Int3(0,0,0) && posIndex < tableRegionSize");
   const size_t cell = cellOf(posIndex);
-  WorldRegion* wr = cell < tableRegions.size() ? tableRegions[cell].get() : nullptr;
-  CHECK(wr);
-  return wr;
+  CHECK(cell < tableRegions.size());
+  return tableRegions[cell].get();
+}
+
+WorldRegion* WorldIndexator::getRegion(Int3 posIndex) {
+  WorldRegion* wr = findRegion(posIndex);
+  if (wr != nullptr) return wr;
+  std::unique_ptr<WorldRegion>& cell = tableRegions[cellOf(posIndex)];
+  cell = std::make_unique<WorldRegion>();
+  return cell.get();
 }
 
 void WorldIndexator::allocateTable() {
   const int64_t cells = getNbCells();
-  CHECK_MSG(tableRegionSize > Int3(0, 0, 0) && cells <= MAX_TABLE_CELLS, "the region table is too large");
+  CHECK_MSG(tableRegionSize > Int3(0, 0, 0) && cells <= maxTableCells(), "the region table is too large");
   tableRegions.clear();
   tableRegions.resize(static_cast<size_t>(cells));
   CHECK_AS(!tableRegions.empty(), "tableRegions != NULL");
-  for (auto& region : tableRegions) region = std::make_unique<WorldRegion>();
 }
 
 void WorldIndexator::freeTable() {
@@ -117,9 +136,12 @@ void WorldIndexator::freeTable() {
   int64_t n = 0;
   for (int i = 0; i < s.x(); ++i)
     for (int j = 0; j < s.y(); ++j)
-      for (int k = 0; k < s.z(); ++k) {
-        tableRegions[cellOf(Int3(i, j, k))].reset();
-        progress.regionDone(n++);
+      for (int k = 0; k < s.z(); ++k, ++n) {
+        std::unique_ptr<WorldRegion>& region = tableRegions[cellOf(Int3(i, j, k))];
+        // A cell that never held content takes no time to free.
+        if (region == nullptr) continue;
+        region.reset();
+        progress.regionDone(n);
       }
   tableRegions.clear();
   tableRegions.shrink_to_fit();
@@ -163,15 +185,13 @@ Int3 WorldIndexator::resizeTable(Int3 modMin, Int3 modMax) {
       for (int k = 0; k < oldSize.z(); ++k) {
         const Int3 newIndex = Int3(i, j, k) - modMin;
         if (!isValidIndex(newIndex)) continue;
-        std::unique_ptr<WorldRegion>& wrToFree = tableRegions[cellOf(newIndex)];
-        CHECK_AS(wrToFree != nullptr, "wrToFree != NULL");
         std::unique_ptr<WorldRegion>& wr =
             oldRegions[static_cast<size_t>(i) +
                        (static_cast<size_t>(j) + static_cast<size_t>(k) * static_cast<size_t>(oldSize.y())) *
                            static_cast<size_t>(oldSize.x())];
-        CHECK_AS(wr != nullptr, "wr != NULL");
+        if (wr == nullptr) continue;
         wr->dropGeometry();
-        wrToFree = std::move(wr);
+        tableRegions[cellOf(newIndex)] = std::move(wr);
       }
   return modMin;
 }
@@ -183,12 +203,24 @@ void WorldIndexator::compactTable() {
   for (int i = 0; i < s.x(); ++i)
     for (int j = 0; j < s.y(); ++j)
       for (int k = 0; k < s.z(); ++k) {
-        if (tableRegions[cellOf(Int3(i, j, k))]->isEmpty()) continue;
+        const WorldRegion* region = tableRegions[cellOf(Int3(i, j, k))].get();
+        if (region == nullptr || region->isEmpty()) continue;
         const Int3 a = tableRegionOrigin + Int3(i, j, k);
         min = componentMin(min, a);
         max = componentMax(max, a);
       }
   resizeTable(min - tableRegionOrigin, max - tableRegionOrigin - tableRegionSize + Int3(1, 1, 1));
+}
+
+// The 27 points around the corner, every component moved by -0.01, 0 or
+// +0.01 (x outer, z inner).
+bool WorldIndexator::nearbyPointHasIndex(Float3 corner, Int3 posIndex) const {
+  const float offsets[3] = {-0.01f, 0.f, 0.01f};
+  for (int x = 0; x < 3; ++x)
+    for (int y = 0; y < 3; ++y)
+      for (int z = 0; z < 3; ++z)
+        if (getPosIndex(corner + Float3(offsets[x], offsets[y], offsets[z])) == posIndex) return true;
+  return false;
 }
 
 bool WorldIndexator::findRegionFor(Float3 c, Float3 s, Int3& posIndex) {
@@ -201,34 +233,21 @@ bool WorldIndexator::findRegionFor(Float3 c, Float3 s, Int3& posIndex) {
 
   const Int3 L = getPosIndex(lo);
   const Int3 H = getPosIndex(hi);
-  const float offsets[3] = {-0.01f, 0.f, 0.01f};
-  bool found = false;
   Int3 result;
-  if (L == H || s == Float3(0.f, 0.f, 0.f)) {
+  if (L == H || s == Float3(0.f, 0.f, 0.f))
     result = L;
-    found = true;
-  }
   // A box whose high faces lie on a border belongs to the region below it.
-  for (int x = 0; x < 3 && !found; ++x)
-    for (int y = 0; y < 3 && !found; ++y)
-      for (int z = 0; z < 3 && !found; ++z)
-        if (getPosIndex(hi + Float3(offsets[x], offsets[y], offsets[z])) == L) {
-          result = L;
-          found = true;
-        }
+  else if (nearbyPointHasIndex(hi, L))
+    result = L;
   // A box whose low faces lie just below a border belongs to the region above.
-  for (int x = 0; x < 3 && !found; ++x)
-    for (int y = 0; y < 3 && !found; ++y)
-      for (int z = 0; z < 3 && !found; ++z)
-        if (getPosIndex(lo + Float3(offsets[x], offsets[y], offsets[z])) == H) {
-          result = H;
-          found = true;
-        }
-  if (!found) return false;
+  else if (nearbyPointHasIndex(lo, H))
+    result = H;
+  else
+    return false;
 
   if (!isValidIndex(result)) {
     const Int3 absolute = result + tableRegionOrigin;
-    if (cellsIfExtendedTo(absolute) > MAX_TABLE_CELLS) return false;
+    if (cellsIfExtendedTo(absolute) > maxTableCells()) return false;
     result -= extendTableTo(absolute);
   }
   posIndex = result;
@@ -239,7 +258,7 @@ bool WorldIndexator::reserveRegions(Int3 first, Int3 last) {
   for (int a = 0; a < 3; ++a)
     if (first[a] < -MAX_REGION_INDEX || last[a] > MAX_REGION_INDEX || first[a] > last[a]) return false;
   const Int3 tableLast = tableRegionOrigin + tableRegionSize - Int3(1, 1, 1);
-  if (boxCells(componentMin(tableRegionOrigin, first), componentMax(tableLast, last)) > MAX_TABLE_CELLS)
+  if (boxCells(componentMin(tableRegionOrigin, first), componentMax(tableLast, last)) > maxTableCells())
     return false;
   if (!containsAbsolute(first)) extendTableTo(first);
   if (!containsAbsolute(last)) extendTableTo(last);
@@ -262,21 +281,25 @@ bool WorldIndexator::addCustomObject(const CustomObject& object) {
 
 bool WorldIndexator::removeAt(Float3 point) {
   const Int3 posIndex = getPosIndex(point);
-  return isValidIndex(posIndex) && getRegion(posIndex)->removeAt(point);
+  WorldRegion* region = isValidIndex(posIndex) ? findRegion(posIndex) : nullptr;
+  return region != nullptr && region->removeAt(point);
 }
 
 bool WorldIndexator::removeNearest(Float3 point) {
   const Int3 posIndex = getPosIndex(point);
-  return isValidIndex(posIndex) && getRegion(posIndex)->removeNearest(point);
+  WorldRegion* region = isValidIndex(posIndex) ? findRegion(posIndex) : nullptr;
+  return region != nullptr && region->removeNearest(point);
 }
 
 void WorldIndexator::clearRegionAt(Float3 point) {
   const Int3 posIndex = getPosIndex(point);
-  if (isValidIndex(posIndex)) getRegion(posIndex)->clear();
+  WorldRegion* region = isValidIndex(posIndex) ? findRegion(posIndex) : nullptr;
+  if (region != nullptr) region->clear();
 }
 
 void WorldIndexator::dropAllGeometry() {
-  for (auto& region : tableRegions) region->dropGeometry();
+  for (auto& region : tableRegions)
+    if (region != nullptr) region->dropGeometry();
 }
 
 int WorldIndexator::regionRadius() const {
@@ -305,7 +328,9 @@ void WorldIndexator::forEachNearIndex(Visit visit) const {
 
 void WorldIndexator::manage() {
   std::vector<CustomObject> movedObjects;
-  forEachNearIndex([&](Int3 p) { getRegion(p)->manage(movedObjects); });
+  forEachNearIndex([&](Int3 p) {
+    if (WorldRegion* region = findRegion(p)) region->manage(movedObjects);
+  });
 
   for (const CustomObject& object : movedObjects) {
     Int3 posIndex;
@@ -316,6 +341,7 @@ void WorldIndexator::manage() {
 
   int nbRemoved = 0;
   for (auto& region : tableRegions) {
+    if (region == nullptr) continue;
     if (region->isNearCamera) {
       region->isNearCamera = false;
       continue;
@@ -331,7 +357,8 @@ void WorldIndexator::draw(bool editorMode) {
   display->beginRegionPass();
   int64_t nbRegions = 0, nbVBO = 0, nbVertices = 0;
   forEachNearIndex([&](Int3 p) {
-    const VBOBuildResult built = getRegion(p)->draw(*display);
+    WorldRegion* region = findRegion(p);
+    const VBOBuildResult built = region != nullptr ? region->draw(*display) : VBOBuildResult();
     if (built.nbVBO > 0) {
       nbRegions += 1;
       nbVBO += built.nbVBO;
@@ -351,13 +378,15 @@ void WorldIndexator::draw(bool editorMode) {
 
 bool WorldIndexator::containsPoint(Float3 point) const {
   const Int3 posIndex = getPosIndex(point);
-  return isValidIndex(posIndex) && getRegion(posIndex)->containsPoint(point);
+  const WorldRegion* region = isValidIndex(posIndex) ? findRegion(posIndex) : nullptr;
+  return region != nullptr && region->containsPoint(point);
 }
 
 bool WorldIndexator::intersectSegment(Float3 start, Float3 end, Float3& hit) const {
   bool found = false;
   forEachNearIndex([&](Int3 p) {
-    if (!found) found = getRegion(p)->intersectSegment(start, end, hit);
+    const WorldRegion* region = found ? nullptr : findRegion(p);
+    if (region != nullptr) found = region->intersectSegment(start, end, hit);
   });
   return found;
 }
@@ -370,6 +399,7 @@ void WorldIndexator::saveRegions(WorldFileWriter& writer) const {
     for (int j = 0; j < s.y(); ++j)
       for (int k = 0; k < s.z(); ++k) {
         const WorldRegion* region = tableRegions[cellOf(Int3(i, j, k))].get();
+        if (region == nullptr) region = &emptyRegion;
         region->write(writer, false);
         region->write(writer, true);
       }
@@ -380,10 +410,12 @@ void WorldIndexator::loadRegions(WorldFileReader& reader) {
   for (int a = 0; a < 3; ++a) origin[a] = reader.readInt32();
   for (int a = 0; a < 3; ++a) size[a] = reader.readInt32();
   CHECK_MSG(size > Int3(0, 0, 0), "the world file's region table size is not positive");
+  fileTableOrigin = origin;
+  fileTableSize = size;
   int64_t nbFileRegions = 1;
   for (int a = 0; a < 3; ++a) {
     nbFileRegions *= size[a];
-    CHECK_MSG(nbFileRegions <= MAX_TABLE_CELLS, "the world file's region table is too large");
+    CHECK_MSG(nbFileRegions <= maxTableCells(), "the world file's region table is too large");
   }
   for (int a = 0; a < 3; ++a)
     CHECK_MSG(origin[a] >= -MAX_REGION_INDEX && int64_t(origin[a]) + size[a] - 1 <= MAX_REGION_INDEX,
@@ -395,26 +427,38 @@ void WorldIndexator::loadRegions(WorldFileReader& reader) {
   // system writes still puts every region where its content is.
   const Int3 last = origin + size - Int3(1, 1, 1);
   const Int3 tableLast = tableRegionOrigin + tableRegionSize - Int3(1, 1, 1);
-  CHECK_MSG(boxCells(componentMin(tableRegionOrigin, origin), componentMax(tableLast, last)) <= MAX_TABLE_CELLS,
+  CHECK_MSG(boxCells(componentMin(tableRegionOrigin, origin), componentMax(tableLast, last)) <= maxTableCells(),
             "the world file's region table is too large");
   if (!containsAbsolute(origin)) extendTableTo(origin);
   if (!containsAbsolute(last)) extendTableTo(last);
 
   ProgressPacer progress(*display, true, nbFileRegions);
   int64_t n = 0;
+  // Sections are read into a spare region that joins the table only when
+  // it received content.
+  std::unique_ptr<WorldRegion> spare;
   for (int x = 0; x < size.x(); ++x)
     for (int y = 0; y < size.y(); ++y)
       for (int z = 0; z < size.z(); ++z) {
-        WorldRegion* region = getRegion(origin + Int3(x, y, z) - tableRegionOrigin);
-        region->read(reader, false);
-        region->read(reader, true);
+        std::unique_ptr<WorldRegion>& cell = tableRegions[cellOf(origin + Int3(x, y, z) - tableRegionOrigin)];
+        if (cell == nullptr) {
+          if (spare == nullptr) spare = std::make_unique<WorldRegion>();
+          spare->read(reader, false);
+          spare->read(reader, true);
+          if (!spare->isEmpty()) cell = std::move(spare);
+        } else {
+          cell->read(reader, false);
+          cell->read(reader, true);
+        }
         progress.regionDone(n++);
       }
 }
 
 CustomObject* WorldIndexator::findCustomObject(uint64_t serial) {
-  for (const std::unique_ptr<WorldRegion>& region : tableRegions)
+  for (const std::unique_ptr<WorldRegion>& region : tableRegions) {
+    if (region == nullptr) continue;
     for (CustomObject& object : region->customObjects)
       if (object.serial == serial) return &object;
+  }
   return nullptr;
 }

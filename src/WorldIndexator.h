@@ -20,8 +20,11 @@ class WorldRegion;
 // file.
 class WorldIndexator {
  public:
-  // The table never holds more regions than this.
+  // The table never holds more regions than this, unless a tool with a
+  // smaller memory budget lowers the limit (the fuzz targets do).
   static constexpr int64_t MAX_TABLE_CELLS = int64_t(1) << 20;
+  static void setMaxTableCells(int64_t cells);
+  static int64_t maxTableCells();
   // Region indices stay within +-this on every axis; content farther out is refused.
   static constexpr int MAX_REGION_INDEX = 1 << 20;
 
@@ -35,7 +38,10 @@ class WorldIndexator {
   // or huge quotient: such positions get an index far outside any table.
   Int3 getPosIndex(Float3 position) const;
   bool isValidIndex(Int3 posIndex) const;
-  WorldRegion* getRegion(Int3 posIndex) const;
+  // The region of a valid index, created when the cell has none yet.
+  WorldRegion* getRegion(Int3 posIndex);
+  // The region of a valid index, or null while the cell never held content.
+  WorldRegion* findRegion(Int3 posIndex) const;
 
   void allocateTable();
   void freeTable();
@@ -84,9 +90,15 @@ class WorldIndexator {
   float regionSize;
   Int3 tableRegionOrigin{-1, -1, -1};
   Int3 tableRegionSize{2, 2, 2};
-  // Cell (x, y, z) is element x + (y + z * sizeY) * sizeX.
+  // Cell (x, y, z) is element x + (y + z * sizeY) * sizeX. A cell gets its
+  // region when content is first filed there; until then it is null and
+  // stands for an empty region (a small file may ask for a large table).
   std::vector<std::unique_ptr<WorldRegion>> tableRegions;
   float visibleDistance = 0.f;
+  // The region table as the last world file read stored it (the loaded
+  // table also covers the regions it held before).
+  Int3 fileTableOrigin{0, 0, 0};
+  Int3 fileTableSize{0, 0, 0};
 
  private:
   size_t cellOf(Int3 posIndex) const;
@@ -95,6 +107,8 @@ class WorldIndexator {
   // Cells of the table once grown to contain the absolute index.
   int64_t cellsIfExtendedTo(Int3 absoluteIndex) const;
   bool containsAbsolute(Int3 absoluteIndex) const;
+  // True when a point within 0.01 of the corner on every axis has the index.
+  bool nearbyPointHasIndex(Float3 corner, Int3 posIndex) const;
   // Calls f(posIndex) for every valid index within the radius of the
   // camera's region, x outer, z inner.
   template <typename Visit>

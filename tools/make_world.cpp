@@ -1,8 +1,8 @@
 // Builds world files from code with the engine's own classes, without a
 // window: face pictures are not loaded (only their names are stored).
 //
-//   make_world NAME OUTPUT     NAME: empty, flat, hills, records, bench, demo,
-//                                    frame_bench
+//   make_world NAME OUTPUT     NAME: empty, flat, starter, hills, records, bench,
+//                                    demo, frame_bench
 
 #include "FakeCubeTextureSource.h"
 #include "HeadlessWorldDisplay.h"
@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   const std::map<std::string, std::function<void(IndexedWorld&)>> recipes = {
       {"empty", [](IndexedWorld&) {}},
       {"flat", worldRecipes::flat},
+      {"starter", worldRecipes::starter},
       {"hills", [](IndexedWorld& w) { worldRecipes::hills(w); }},
       {"records", worldRecipes::records},
       {"bench", [](IndexedWorld& w) { worldRecipes::benchmark(w); }},

@@ -118,9 +118,9 @@ std::vector<BareBuffer> buildNearRegions(WorldIndexator& indexator, Float3 camer
     for (int y = c.y() - r; y <= c.y() + r; ++y)
       for (int z = c.z() - r; z <= c.z() + r; ++z) {
         const Int3 p(x, y, z);
-        if (!indexator.isValidIndex(p)) continue;
+        if (!indexator.isValidIndex(p) || indexator.findRegion(p) == nullptr) continue;
         VBOSet builder;
-        WorldRegion::appendZonesGeometry(builder, indexator.getRegion(p)->cubeZones, false);
+        WorldRegion::appendZonesGeometry(builder, indexator.findRegion(p)->cubeZones, false);
         for (bool drawLast : {false, true})
           for (const auto& [texture, group] : builder.groups) {
             if (group.drawLast != drawLast) continue;

@@ -65,6 +65,37 @@ def test_object_types_load_once_manage_per_object_and_unload_at_the_end():
         check(printed(game) == expected, "printed %r" % printed(game))
 
 
+DRAWN_IN_INIT = """
+frames = 0
+function lua_onInitGame() draw3DWorld() end
+function lua_onUninitGame() end
+function lua_getNbObjects() return 4 end
+function lua_load_1() print("load 1") end
+function lua_manage_1() print("manage 1") end
+function lua_draw_1() print("draw 1") end
+function lua_unload_1() print("unload 1") end
+function lua_load_3() print("load 3") end
+function lua_manage_3() end
+function lua_draw_3() end
+function lua_unload_3() print("unload 3") end
+function lua_loop()
+  frames = frames + 1
+  if frames == 2 then quitGame() end
+end
+"""
+
+
+def test_a_type_drawn_before_the_first_update_is_loaded_at_its_first_manage():
+    # The draw inside lua_onInitGame runs before any object script is
+    # attached: no function of the type runs then, and the first manage
+    # loads the type before managing it.
+    with Game(files=DATA_FILES, write={"world.dat": OBJECT_WORLD, "world.lua": DRAWN_IN_INIT}) as game:
+        game.expect_exit(0)
+        lines = printed(game)
+        check(lines[:4] == ["load 1", "manage 1", "manage 1", "load 3"], "printed %r" % lines)
+        check(lines.count("load 1") == 1 and lines[-2:] == ["unload 1", "unload 3"], "printed %r" % lines)
+
+
 SAVE_SCRIPT = """
 frames = 0
 function lua_onInitGame() setGlobalVar("coins", 3) setGlobalVar("b", 2) end

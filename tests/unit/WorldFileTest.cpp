@@ -249,6 +249,45 @@ TEST_F(WorldFileTest, OddTableOriginIsFiledByAbsoluteIndex) {
   EXPECT_TRUE(h.indexator().containsPoint(Float3(5, 5, 5)));
 }
 
+// A small file may ask for a large table: only the regions that receive
+// content are created, yet the whole table is written back, every empty
+// region as its two empty sections.
+TEST_F(WorldFileTest, FarTableOriginCreatesOnlyTheRegionsWithContent) {
+  SmallWorld w;
+  w.origin = Int3(4000, 0, 0);
+  w.size = Int3(1, 1, 1);
+  w.emptyRegions = 0;
+  const Bytes file = smallWorld(w);
+  writeFile("world.dat", file);
+  HeadlessWorld h;
+  CoutCapture out;
+  h.world->loadWorldFrom(path("world.dat"));
+  WorldIndexator& ix = h.indexator();
+  ASSERT_EQ(ix.tableRegionSize, Int3(4002, 2, 2));
+  size_t created = 0;
+  for (const auto& region : ix.tableRegions) created += region != nullptr;
+  EXPECT_EQ(created, 1u);
+  ASSERT_NE(ix.findRegion(Int3(4001, 1, 1)), nullptr);
+  EXPECT_EQ(ix.findRegion(Int3(4001, 1, 1))->cubeZones.size(), 1u);
+  EXPECT_EQ(ix.findRegion(Int3(0, 0, 0)), nullptr);
+  EXPECT_FALSE(ix.containsPoint(Float3(5, 5, 5)));
+  EXPECT_FALSE(ix.removeAt(Float3(5, 5, 5)));
+
+  const Bytes first = saved(h);
+  EXPECT_EQ(first.size(), file.size() + (4002u * 2u * 2u - 1u) * 16u);
+  writeFile("world.dat", first);
+  h.world->loadWorldFrom(path("world.dat"));
+  EXPECT_EQ(saved(h), first);
+
+  ix.compactTable();
+  EXPECT_EQ(ix.tableRegionOrigin, Int3(-1, -1, -1));
+  EXPECT_EQ(ix.tableRegionSize, Int3(4002, 2, 2));
+  ASSERT_NE(ix.findRegion(Int3(4001, 1, 1)), nullptr);
+  ix.clearRegionAt(Float3(4000 * 320 + 5, 5, 5));
+  ix.compactTable();
+  EXPECT_EQ(ix.tableRegionSize, Int3(2, 2, 2));
+}
+
 TEST_F(WorldFileTest, IncompleteTrianglesAreReadButNotDrawn) {
   SmallWorld w;
   w.nbPoints = 4;

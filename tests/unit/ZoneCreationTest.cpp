@@ -20,7 +20,8 @@ std::ostream& operator<<(std::ostream& out, const Box& b) { return out << b.cent
 std::vector<Box> allZones(WorldIndexator& ix) {
   std::vector<Box> boxes;
   for (const auto& region : ix.tableRegions)
-    for (const CubeZone& zone : region->cubeZones) boxes.push_back({zone.center, zone.size});
+    if (region != nullptr)
+      for (const CubeZone& zone : region->cubeZones) boxes.push_back({zone.center, zone.size});
   return boxes;
 }
 
