@@ -35,12 +35,9 @@ int drawExtent(BlockSize size, bool upper, StdRand& rand) {
       const int first = rand.next() % 3 + 1;
       return first * (rand.next() % 3 + 1);
     }
-    case BlockSize::Medium:
-      return rand.next() % 3 + 1;
-    case BlockSize::Small:
-      return rand.next() % 2 + (upper ? 1 : 0);
-    case BlockSize::Single:
-      return upper ? 1 : 0;
+    case BlockSize::Medium: return rand.next() % 3 + 1;
+    case BlockSize::Small: return rand.next() % 2 + (upper ? 1 : 0);
+    case BlockSize::Single: return upper ? 1 : 0;
   }
   CHECK(false);
   return 0;
@@ -64,18 +61,12 @@ BlockExtents drawBlockExtents(BlockSize size, StdRand& rand) {
 
 int blockBaseY(int variant, Int3 centre, int x, int z) {
   switch (variant) {
-    case 0:
-      return centre.y();
-    case 1:
-      return centre.y() + (x - centre.x());
-    case 2:
-      return centre.y() - (x - centre.x());
-    case 3:
-      return centre.y() + (z - centre.z());
-    case 4:
-      return centre.y() - (z - centre.z());
-    default:
-      CHECK(false);
+    case 0: return centre.y();
+    case 1: return centre.y() + (x - centre.x());
+    case 2: return centre.y() - (x - centre.x());
+    case 3: return centre.y() + (z - centre.z());
+    case 4: return centre.y() - (z - centre.z());
+    default: CHECK(false);
   }
   return 0;
 }

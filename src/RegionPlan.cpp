@@ -90,18 +90,10 @@ class RegionPlanner {
     // Hillsides: steps one cube thick and deep, one cube longer than the slab.
     for (int i = -v; i < v; ++i) {
       switch (r.variant) {
-        case 1:
-          addGroundBox(Int3(a + i, b + i, d - v), Int3(a + i + 1, b + i + 1, d + v + 1));
-          break;
-        case 2:
-          addGroundBox(Int3(a + i, b - i - 1, d - v), Int3(a + i + 1, b - i, d + v + 1));
-          break;
-        case 3:
-          addGroundBox(Int3(a - v, b + i, d + i), Int3(a + v + 1, b + i + 1, d + i + 1));
-          break;
-        case 4:
-          addGroundBox(Int3(a - v, b - i - 1, d + i), Int3(a + v + 1, b - i, d + i + 1));
-          break;
+        case 1: addGroundBox(Int3(a + i, b + i, d - v), Int3(a + i + 1, b + i + 1, d + v + 1)); break;
+        case 2: addGroundBox(Int3(a + i, b - i - 1, d - v), Int3(a + i + 1, b - i, d + v + 1)); break;
+        case 3: addGroundBox(Int3(a - v, b + i, d + i), Int3(a + v + 1, b + i + 1, d + i + 1)); break;
+        case 4: addGroundBox(Int3(a - v, b - i - 1, d + i), Int3(a + v + 1, b - i, d + i + 1)); break;
       }
     }
   }
