@@ -189,6 +189,10 @@ TEST(LandscapeGenerationDeathTest, FatalChecksNameTheirConditions) {
               "sizeHeightmap.width\\(\\) <= rangeGeneration && sizeHeightmap.height\\(\\) <= rangeGeneration");
   EXPECT_EXIT(planFrom(recipeWithSamples(Int3(0, 0, 0), samples, 2, -1)), ::testing::ExitedWithCode(1),
               "sizeHeightmap.width\\(\\) >= 0 && sizeHeightmap.height\\(\\) >= 0");
+  // A region of no cubes would draw positions modulo zero.
+  RegionRecipe empty = recipeAt(Int3(0, 0, 0), 0, 20);
+  empty.rangeGeneration = 0;
+  EXPECT_EXIT(planFrom(empty), ::testing::ExitedWithCode(1), "recipe.rangeGeneration > 0");
   // An unknown variant is refused even when no random block is drawn.
   EXPECT_EXIT(planFrom(recipeAt(Int3(0, 0, 0), 5, 0)), ::testing::ExitedWithCode(1), "Condition: false");
 }
