@@ -75,18 +75,41 @@ std::string argText(lua_State* lua, int index) {
   return std::string(text, length);
 }
 
-Sprite* argSprite(lua_State* lua, int index) {
-  void* spritep = lua_touserdata(lua, index);
-  if (!scriptHandles().contains(ScriptHandles::Kind::Sprite, spritep)) spritep = nullptr;
-  CHECK(spritep != 0);
-  return static_cast<Sprite*>(spritep);
+// ---- handles -------------------------------------------------------------------
+
+// What a handle that is not a live object of its kind is reported as.
+const char* staleHandleCondition(ScriptHandles::Kind kind) {
+  switch (kind) {
+    case ScriptHandles::Kind::Model:
+      return "modelp != 0";
+    case ScriptHandles::Kind::Sprite:
+      return "spritep != 0";
+    case ScriptHandles::Kind::Sound:
+      return "soundp != 0";
+  }
+  return "handle != 0";
 }
 
+template <typename Object>
+Object* argHandle(lua_State* lua, int index, ScriptHandles::Kind kind) {
+  void* handle = lua_touserdata(lua, index);
+  CHECK_AS(scriptHandles().contains(kind, handle), staleHandleCondition(kind));
+  return static_cast<Object*>(handle);
+}
+
+Animated3DModel* argModel(lua_State* lua, int index) {
+  return argHandle<Animated3DModel>(lua, index, ScriptHandles::Kind::Model);
+}
+Sprite* argSprite(lua_State* lua, int index) { return argHandle<Sprite>(lua, index, ScriptHandles::Kind::Sprite); }
 Sound_Abstract* argSound(lua_State* lua, int index) {
-  void* soundp = lua_touserdata(lua, index);
-  if (!scriptHandles().contains(ScriptHandles::Kind::Sound, soundp)) soundp = nullptr;
-  CHECK(soundp != 0);
-  return static_cast<Sound_Abstract*>(soundp);
+  return argHandle<Sound_Abstract>(lua, index, ScriptHandles::Kind::Sound);
+}
+
+// Hands a new object to the script, which gives it back through unload.
+int pushHandle(lua_State* lua, ScriptHandles::Kind kind, void* object) {
+  scriptHandles().add(kind, object);
+  lua_pushlightuserdata(lua, object);
+  return 1;
 }
 
 void pushMicroseconds(lua_State* lua, int64_t microseconds) {
@@ -106,23 +129,10 @@ Scene3D& scene3D() { return *deviceManager->scene3D; }
 
 constexpr float MODEL_SCALE = 1.f;
 
-Animated3DModel* argModel(lua_State* lua, int index) {
-  void* modelp = lua_touserdata(lua, index);
-  if (!scriptHandles().contains(ScriptHandles::Kind::Model, modelp)) modelp = nullptr;
-  CHECK(modelp != 0);
-  return static_cast<Animated3DModel*>(modelp);
-}
-
-int pushNewModel(lua_State* lua, const std::vector<std::string>& frames) {
-  Animated3DModel* model = new Animated3DModel(frames, MODEL_SCALE);
-  scriptHandles().add(ScriptHandles::Kind::Model, model);
-  lua_pushlightuserdata(lua, model);
-  return 1;
-}
-
 int load3DModel(lua_State* lua) {
   checkArgumentCount(lua, 1);
-  return pushNewModel(lua, {argText(lua, 1)});
+  const std::string file = argText(lua, 1);
+  return pushHandle(lua, ScriptHandles::Kind::Model, new Animated3DModel({file}, MODEL_SCALE));
 }
 
 int load3DModelAnimated(lua_State* lua) {
@@ -131,9 +141,9 @@ int load3DModelAnimated(lua_State* lua) {
   const int32_t period = argTruncated(lua, 1);
   std::vector<std::string> frames;
   for (int i = 2; i <= argc; ++i) frames.push_back(argText(lua, i));
-  pushNewModel(lua, frames);
-  static_cast<Animated3DModel*>(lua_touserdata(lua, -1))->animationPeriod = period;
-  return 1;
+  Animated3DModel* model = new Animated3DModel(frames, MODEL_SCALE);
+  model->animationPeriod = period;
+  return pushHandle(lua, ScriptHandles::Kind::Model, model);
 }
 
 int draw3DModel(lua_State* lua) {
@@ -175,10 +185,7 @@ int startModelAnimation(lua_State* lua) {
 
 int load2DSprite(lua_State* lua) {
   checkArgumentCount(lua, 1);
-  Sprite* sprite = SpriteManager::createSprite(argText(lua, 1), 1);
-  scriptHandles().add(ScriptHandles::Kind::Sprite, sprite);
-  lua_pushlightuserdata(lua, sprite);
-  return 1;
+  return pushHandle(lua, ScriptHandles::Kind::Sprite, SpriteManager::createSprite(argText(lua, 1), 1));
 }
 
 int draw2DSprite(lua_State* lua) {
@@ -332,10 +339,7 @@ int setWaterEnable(lua_State* lua) {
 
 int loadSound(lua_State* lua) {
   checkArgumentCount(lua, 1);
-  Sound_Abstract* sound = scriptHost().soundManager->getSound(argText(lua, 1));
-  scriptHandles().add(ScriptHandles::Kind::Sound, sound);
-  lua_pushlightuserdata(lua, sound);
-  return 1;
+  return pushHandle(lua, ScriptHandles::Kind::Sound, scriptHost().soundManager->getSound(argText(lua, 1)));
 }
 
 int playSound(lua_State* lua) {
