@@ -53,11 +53,31 @@ namespace {
 
 // ---- argument readers ------------------------------------------------------
 
-void checkArgumentCount(lua_State* lua, int expected) {
+// How a function's argument count is checked. Each rule keeps the condition
+// text its functions have always reported: "argc == N", "argc >= N", and
+// for the getters of positions, speeds and local variables
+// "lua_gettop(lua) == 0".
+enum class CountRule { Exactly, AtLeast, NoneOnTheStack };
+
+std::string countCondition(CountRule rule, int expected) {
+  switch (rule) {
+    case CountRule::Exactly:
+      return "argc == " + intToString(expected);
+    case CountRule::AtLeast:
+      return "argc >= " + intToString(expected);
+    case CountRule::NoneOnTheStack:
+      return "lua_gettop(lua) == 0";
+  }
+  return "";
+}
+
+// The count, once it passes.
+int checkArgumentCount(lua_State* lua, int expected, CountRule rule = CountRule::Exactly) {
+  CHECK(rule != CountRule::NoneOnTheStack || expected == 0);
   const int argc = lua_gettop(lua);
-  if (argc == expected) return;
-  const std::string condition = "argc == " + intToString(expected);
-  fatalError(__DATE__, __FILE__, condition.c_str(), __LINE__, __TIME__, nullptr);
+  const bool passes = rule == CountRule::AtLeast ? argc >= expected : argc == expected;
+  CHECK_AS(passes, countCondition(rule, expected).c_str());
+  return argc;
 }
 
 
@@ -136,8 +156,7 @@ int load3DModel(lua_State* lua) {
 }
 
 int load3DModelAnimated(lua_State* lua) {
-  const int argc = lua_gettop(lua);
-  CHECK(argc >= 2);
+  const int argc = checkArgumentCount(lua, 2, CountRule::AtLeast);
   const int32_t period = argTruncated(lua, 1);
   std::vector<std::string> frames;
   for (int i = 2; i <= argc; ++i) frames.push_back(argText(lua, i));
@@ -411,6 +430,8 @@ int getTime(lua_State* lua) {
   return 1;
 }
 
+// Takes any arguments and ignores them, as it always has and as the authors'
+// guide says: a count check would end scripts that pass some.
 int getPeriodDuration(lua_State* lua) {
   lua_pushinteger(lua, static_cast<int32_t>(static_cast<uint32_t>(deviceManager->framePeriod)));
   return 1;
@@ -539,7 +560,7 @@ int setPlayerPosition(lua_State* lua) {
 }
 
 int getPlayerPosition(lua_State* lua) {
-  CHECK(lua_gettop(lua) == 0);
+  checkArgumentCount(lua, 0, CountRule::NoneOnTheStack);
   pushFloat3(lua, player().getPosition());
   return 3;
 }
@@ -552,7 +573,7 @@ int setPlayerSpeed(lua_State* lua) {
 }
 
 int getPlayerSpeed(lua_State* lua) {
-  CHECK(lua_gettop(lua) == 0);
+  checkArgumentCount(lua, 0, CountRule::NoneOnTheStack);
   const Float3 speed = player().speed;
   pushFloat3(lua, Float3(speed.x() * 100.f, speed.y() * 100.f, speed.z() * 100.f));
   return 3;
@@ -571,7 +592,7 @@ int setPlayerMovementFly(lua_State* lua) { return setMovementType(lua, MVT_TYPE_
 int setPlayerMovementNone(lua_State* lua) { return setMovementType(lua, MVT_TYPE_NONE); }
 
 int getPlayerMovementType(lua_State* lua) {
-  CHECK(lua_gettop(lua) == 0);
+  checkArgumentCount(lua, 0, CountRule::NoneOnTheStack);
   lua_pushinteger(lua, player().mvtType);
   return 1;
 }
@@ -585,7 +606,7 @@ int setCameraAngleAndDistance(lua_State* lua) {
 }
 
 int getCameraAngleAndDistance(lua_State* lua) {
-  CHECK(lua_gettop(lua) == 0);
+  checkArgumentCount(lua, 0, CountRule::NoneOnTheStack);
   pushFloat3(lua, Float3(camera().angleX, camera().angleY, player().cameraDistance));
   return 3;
 }
@@ -605,7 +626,7 @@ int getDistanceToPlayer(lua_State* lua) {
 }
 
 int getCurrentObjectPosition(lua_State* lua) {
-  CHECK(lua_gettop(lua) == 0);
+  checkArgumentCount(lua, 0, CountRule::NoneOnTheStack);
   pushFloat3(lua, requireCurrentObject().position);
   return 3;
 }
@@ -635,13 +656,13 @@ int setObjectLocalVariable2(lua_State* lua) {
 }
 
 int getObjectLocalVariable1(lua_State* lua) {
-  CHECK(lua_gettop(lua) == 0);
+  checkArgumentCount(lua, 0, CountRule::NoneOnTheStack);
   lua_pushnumber(lua, requireCurrentObject().localVariable1);
   return 1;
 }
 
 int getObjectLocalVariable2(lua_State* lua) {
-  CHECK(lua_gettop(lua) == 0);
+  checkArgumentCount(lua, 0, CountRule::NoneOnTheStack);
   lua_pushnumber(lua, requireCurrentObject().localVariable2);
   return 1;
 }
