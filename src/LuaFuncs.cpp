@@ -31,6 +31,7 @@ extern "C" {
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <iostream>
@@ -131,6 +132,9 @@ int pushHandle(lua_State* lua, ScriptHandles::Kind kind, void* object) {
   lua_pushlightuserdata(lua, object);
   return 1;
 }
+
+// A yes or no answer: 1 or 0.
+void pushFlag(lua_State* lua, bool flag) { lua_pushinteger(lua, flag ? 1 : 0); }
 
 void pushMicroseconds(lua_State* lua, int64_t microseconds) {
   lua_pushnumber(lua, static_cast<lua_Number>(microseconds));
@@ -298,28 +302,39 @@ int rotatePosition(lua_State* lua) {
   return 0;
 }
 
+// "r < 256 && g < 256 ..." over the first count components.
+std::string componentsCondition(int count, const char* bound) {
+  static const char* const NAMES[] = {"r", "g", "b", "a"};
+  std::string condition;
+  for (int i = 0; i < count; ++i) condition += std::string(i > 0 ? " && " : "") + NAMES[i] + bound;
+  return condition;
+}
+
+// The first count arguments as colour components (nearest), each 0 to 255;
+// the upper bound is checked on all of them before the lower one. A
+// component not read stays 255.
+Color4 argColour(lua_State* lua, int count) {
+  CHECK(count >= 1 && count <= 4);
+  int32_t values[4] = {255, 255, 255, 255};
+  for (int i = 0; i < count; ++i) values[i] = argNearest(lua, i + 1);
+  CHECK_AS(std::all_of(values, values + count, [](int32_t v) { return v < 256; }),
+           componentsCondition(count, " < 256").c_str());
+  CHECK_AS(std::all_of(values, values + count, [](int32_t v) { return v >= 0; }),
+           componentsCondition(count, " >= 0").c_str());
+  return Color4{static_cast<uint8_t>(values[0]), static_cast<uint8_t>(values[1]), static_cast<uint8_t>(values[2]),
+                static_cast<uint8_t>(values[3])};
+}
+
 int setColor(lua_State* lua) {
   checkArgumentCount(lua, 4);
-  const int r = argNearest(lua, 1);
-  const int g = argNearest(lua, 2);
-  const int b = argNearest(lua, 3);
-  const int a = argNearest(lua, 4);
-  CHECK(r < 256 && g < 256 && b < 256 && a < 256);
-  CHECK(r >= 0 && g >= 0 && b >= 0 && a >= 0);
-  glColor4ub(static_cast<GLubyte>(r), static_cast<GLubyte>(g), static_cast<GLubyte>(b),
-             static_cast<GLubyte>(a));
+  const Color4 colour = argColour(lua, 4);
+  glColor4ub(colour.r, colour.g, colour.b, colour.a);
   return 0;
 }
 
 int setFogColor(lua_State* lua) {
   checkArgumentCount(lua, 3);
-  const int r = argNearest(lua, 1);
-  const int g = argNearest(lua, 2);
-  const int b = argNearest(lua, 3);
-  CHECK(r < 256 && g < 256 && b < 256);
-  CHECK(r >= 0 && g >= 0 && b >= 0);
-  scriptHost().scriptFogColor =
-      Color4{static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), 255};
+  scriptHost().scriptFogColor = argColour(lua, 3);
   return 0;
 }
 
@@ -369,7 +384,7 @@ int playSound(lua_State* lua) {
 
 int isPlayingSound(lua_State* lua) {
   checkArgumentCount(lua, 1);
-  lua_pushinteger(lua, argSound(lua, 1)->isPlaying() ? 1 : 0);
+  pushFlag(lua, argSound(lua, 1)->isPlaying());
   return 1;
 }
 
@@ -403,7 +418,7 @@ int assertCondition(lua_State* lua) {
 
 int isEditorMode(lua_State* lua) {
   checkArgumentCount(lua, 0);
-  lua_pushnumber(lua, world().editorMode ? 1 : 0);
+  pushFlag(lua, world().editorMode);
   return 1;
 }
 
@@ -412,13 +427,13 @@ int getKey(lua_State* lua) {
   const std::string chars = argText(lua, 1);
   CHECK(chars.size() == 1);
   const unsigned char code = static_cast<unsigned char>(chars[0]);
-  lua_pushinteger(lua, deviceManager->keyboardManager->keyDown[code] ? 1 : 0);
+  pushFlag(lua, deviceManager->keyboardManager->keyDown[code]);
   return 1;
 }
 
 int getMouseInfos(lua_State* lua) {
   checkArgumentCount(lua, 0);
-  for (bool down : deviceManager->mouseButtonDown) lua_pushinteger(lua, down ? 1 : 0);
+  for (bool down : deviceManager->mouseButtonDown) pushFlag(lua, down);
   lua_pushinteger(lua, deviceManager->mouseScenePosition.x());
   lua_pushinteger(lua, deviceManager->mouseScenePosition.y());
   return 5;
@@ -463,7 +478,7 @@ int manageCubeCreation(lua_State* lua) {
   Int3 current;
   bool confirmed = false;
   if (!world().editorMode) confirmed = world().getEditor().pollCubeCreation(start, current);
-  lua_pushinteger(lua, confirmed ? 1 : 0);
+  pushFlag(lua, confirmed);
   for (int i = 0; i < 3; ++i) lua_pushinteger(lua, start[i]);
   for (int i = 0; i < 3; ++i) lua_pushinteger(lua, current[i]);
   return 7;
@@ -482,7 +497,7 @@ int createCube(lua_State* lua) {
 int isCollidingPoint(lua_State* lua) {
   checkArgumentCount(lua, 3);
   const Float3 point(argFloat(lua, 1), argFloat(lua, 2), argFloat(lua, 3));
-  lua_pushnumber(lua, world().collidesWithPoint(point) ? 1 : 0);
+  pushFlag(lua, world().collidesWithPoint(point));
   return 1;
 }
 
@@ -501,11 +516,9 @@ int saveGame(lua_State* lua) {
 // ---- global variables ---------------------------------------------------------
 
 // A name is a string or a number (named by its decimal text).
-std::string argVariableName(lua_State* lua) {
-  CHECK(lua_isstring(lua, 1));
-  return argText(lua, 1);
-}
+std::string argVariableName(lua_State* lua) { return argText(lua, 1); }
 
+// Unlike other numbers, a value must be one (nil is refused).
 int argVariableValue(lua_State* lua) {
   CHECK(lua_isnumber(lua, 2));
   return argTruncated(lua, 2);
@@ -579,17 +592,14 @@ int getPlayerSpeed(lua_State* lua) {
   return 3;
 }
 
-int setMovementType(lua_State* lua, int32_t type) {
+// setPlayerMovementWalk, ...Car, ...Fly and ...None.
+template <int32_t TYPE>
+int setPlayerMovement(lua_State* lua) {
   checkArgumentCount(lua, 0);
-  player().mvtType = type;
+  player().mvtType = TYPE;
   player().speed = Float3(0.f, 0.f, 0.f);
   return 0;
 }
-
-int setPlayerMovementWalk(lua_State* lua) { return setMovementType(lua, MVT_TYPE_WALK); }
-int setPlayerMovementCar(lua_State* lua) { return setMovementType(lua, MVT_TYPE_CAR); }
-int setPlayerMovementFly(lua_State* lua) { return setMovementType(lua, MVT_TYPE_FLY); }
-int setPlayerMovementNone(lua_State* lua) { return setMovementType(lua, MVT_TYPE_NONE); }
 
 int getPlayerMovementType(lua_State* lua) {
   checkArgumentCount(lua, 0, CountRule::NoneOnTheStack);
@@ -641,29 +651,21 @@ int setCurrentObjectPosition(lua_State* lua) {
   return 0;
 }
 
-int setObjectLocalVariable1(lua_State* lua) {
+// The current object's local variable 1 or 2.
+using LocalVariable = float CustomObject::*;
+
+template <LocalVariable VARIABLE>
+int setObjectLocalVariable(lua_State* lua) {
   checkArgumentCount(lua, 1);
   const float value = argFloat(lua, 1);
-  requireCurrentObject().localVariable1 = value;
+  requireCurrentObject().*VARIABLE = value;
   return 0;
 }
 
-int setObjectLocalVariable2(lua_State* lua) {
-  checkArgumentCount(lua, 1);
-  const float value = argFloat(lua, 1);
-  requireCurrentObject().localVariable2 = value;
-  return 0;
-}
-
-int getObjectLocalVariable1(lua_State* lua) {
+template <LocalVariable VARIABLE>
+int getObjectLocalVariable(lua_State* lua) {
   checkArgumentCount(lua, 0, CountRule::NoneOnTheStack);
-  lua_pushnumber(lua, requireCurrentObject().localVariable1);
-  return 1;
-}
-
-int getObjectLocalVariable2(lua_State* lua) {
-  checkArgumentCount(lua, 0, CountRule::NoneOnTheStack);
-  lua_pushnumber(lua, requireCurrentObject().localVariable2);
+  lua_pushnumber(lua, requireCurrentObject().*VARIABLE);
   return 1;
 }
 
@@ -712,15 +714,15 @@ const ApiFunction API_FUNCTIONS[] = {
     {"setModelAnimationSpeed", setModelAnimationSpeed},
     {"stopModelAnimation", stopModelAnimation},
     {"startModelAnimation", startModelAnimation},
-    {"setPlayerMovementWalk", setPlayerMovementWalk},
-    {"setPlayerMovementCar", setPlayerMovementCar},
-    {"setPlayerMovementFly", setPlayerMovementFly},
-    {"setPlayerMovementNone", setPlayerMovementNone},
+    {"setPlayerMovementWalk", setPlayerMovement<MVT_TYPE_WALK>},
+    {"setPlayerMovementCar", setPlayerMovement<MVT_TYPE_CAR>},
+    {"setPlayerMovementFly", setPlayerMovement<MVT_TYPE_FLY>},
+    {"setPlayerMovementNone", setPlayerMovement<MVT_TYPE_NONE>},
     {"getPlayerMovementType", getPlayerMovementType},
-    {"setObjectLocalVariable1", setObjectLocalVariable1},
-    {"setObjectLocalVariable2", setObjectLocalVariable2},
-    {"getObjectLocalVariable1", getObjectLocalVariable1},
-    {"getObjectLocalVariable2", getObjectLocalVariable2},
+    {"setObjectLocalVariable1", setObjectLocalVariable<&CustomObject::localVariable1>},
+    {"setObjectLocalVariable2", setObjectLocalVariable<&CustomObject::localVariable2>},
+    {"getObjectLocalVariable1", getObjectLocalVariable<&CustomObject::localVariable1>},
+    {"getObjectLocalVariable2", getObjectLocalVariable<&CustomObject::localVariable2>},
     {"loadSound", loadSound},
     {"playSound", playSound},
     {"isPlayingSound", isPlayingSound},
