@@ -1,16 +1,11 @@
 #include "ObjModel.h"
 
-#include "Image.h"
 #include "ModelCache.h"
-#include "Sprite.h"
 #include "SpriteManager.h"
 #include "Support.h"
 
-#include <GL/glew.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -18,8 +13,6 @@
 #include <string_view>
 
 namespace {
-
-constexpr double PI = 3.14159265358979323846;
 
 // Quoted texts in messages are cut here so a huge line stays readable.
 constexpr size_t QUOTE_LIMIT = 80;
@@ -212,27 +205,6 @@ uint32_t checkedIndex(int64_t index, uint32_t count, const char* kind) {
 
 // ---------------------------------------------------------------- model ---
 
-const float* vertexAt(const ObjModelData& model, uint32_t index) {
-  CHECK(index >= 1 && index <= model.numvertices);
-  return &model.vertices[3 * size_t{index}];
-}
-
-const float* facetNormalOf(const ObjModelData& model, const ObjTriangle& triangle) {
-  CHECK(triangle.findex >= 1 && triangle.findex <= model.numfacetnorms);
-  return &model.facetnorms[3 * size_t{triangle.findex}];
-}
-
-float dot3(const float* u, const float* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
-
-// A zero vector stays zero (a degenerate triangle has no direction).
-void normalize3(float* v) {
-  const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  if (!(length > 0.0f)) return;
-  v[0] /= length;
-  v[1] /= length;
-  v[2] /= length;
-}
-
 ObjGroup* findGroup(ObjModelData& model, const std::string& name) {
   for (ObjGroup& group : model.groups)
     if (group.name == name) return &group;
@@ -412,13 +384,27 @@ void readVertexLine(ObjModelData& model, ReadState& state, const Statement& s, s
   }
 }
 
-void setCorner(const ObjModelData& model, const Face& face, const FaceCorner& corner, ObjTriangle& triangle,
-               int slot) {
+// A negative index counts back from the last element of its kind read
+// before the face (-1 is that element); one reaching before the first is
+// an error like any index out of range.
+uint32_t resolvedIndex(int64_t index, uint32_t readBefore, uint32_t count, const char* kind) {
+  if (index >= 0) return checkedIndex(index, count, kind);
+  const int64_t absolute = static_cast<int64_t>(readBefore) + 1 + index;
+  if (absolute < 1)
+    FAIL(("glmReadData(): " + std::string(kind) + " index " + std::to_string(index) + " reaches before the first, " +
+          std::to_string(readBefore) + " read before this face")
+             .c_str());
+  return checkedIndex(absolute, count, kind);
+}
+
+void setCorner(const ObjModelData& model, const ReadState& state, const Face& face, const FaceCorner& corner,
+               ObjTriangle& triangle, int slot) {
   const bool hasTexture = face.format == FaceFormat::VertexTexture || face.format == FaceFormat::VertexTextureNormal;
   const bool hasNormal = face.format == FaceFormat::VertexNormal || face.format == FaceFormat::VertexTextureNormal;
-  triangle.vindices[slot] = checkedIndex(corner.v, model.numvertices, "vertex");
-  triangle.tindices[slot] = hasTexture ? checkedIndex(corner.t, model.numtexcoords, "texture coordinate") : 0;
-  triangle.nindices[slot] = hasNormal ? checkedIndex(corner.n, model.numnormals, "normal") : 0;
+  triangle.vindices[slot] = resolvedIndex(corner.v, state.numvertices, model.numvertices, "vertex");
+  triangle.tindices[slot] =
+      hasTexture ? resolvedIndex(corner.t, state.numtexcoords, model.numtexcoords, "texture coordinate") : 0;
+  triangle.nindices[slot] = hasNormal ? resolvedIndex(corner.n, state.numnormals, model.numnormals, "normal") : 0;
 }
 
 void storeTriangle(ObjModelData& model, ReadState& state, const ObjTriangle& triangle) {
@@ -435,7 +421,7 @@ void storeTriangle(ObjModelData& model, ReadState& state, const ObjTriangle& tri
 // the last corner of the previous triangle.
 void addFace(ObjModelData& model, ReadState& state, const Face& face) {
   ObjTriangle triangle;
-  for (int slot = 0; slot < 3; ++slot) setCorner(model, face, face.corners[slot], triangle, slot);
+  for (int slot = 0; slot < 3; ++slot) setCorner(model, state, face, face.corners[slot], triangle, slot);
   storeTriangle(model, state, triangle);
   for (size_t k = 3; k < face.corners.size(); ++k) {
     ObjTriangle next;
@@ -445,7 +431,7 @@ void addFace(ObjModelData& model, ReadState& state, const Face& face) {
       next.tindices[slot] = triangle.tindices[from];
       next.nindices[slot] = triangle.nindices[from];
     }
-    setCorner(model, face, face.corners[k], next, 2);
+    setCorner(model, state, face, face.corners[k], next, 2);
     storeTriangle(model, state, next);
     triangle = next;
   }
@@ -480,73 +466,6 @@ void glmReadData(ObjModelData& model, const std::vector<std::string_view>& lines
   }
   CHECK(state.numvertices == model.numvertices && state.numtriangles == model.numtriangles);
 }
-
-// One corner of a triangle that names a vertex. Keeping the corner lets a
-// triangle naming a vertex twice get a normal for both corners.
-struct VertexUse {
-  uint32_t triangle;
-  int corner;
-};
-
-// Each vertex's uses in triangle order: the back is the list head of the
-// normal computation (the last triangle using the vertex).
-std::vector<std::vector<VertexUse>> vertexUses(const ObjModelData& model) {
-  std::vector<std::vector<VertexUse>> uses(size_t{model.numvertices} + 1);
-  for (uint32_t t = 0; t < model.numtriangles; ++t)
-    for (int corner = 0; corner < 3; ++corner) {
-      const uint32_t vertex = model.triangles[t].vindices[corner];
-      CHECK(vertex >= 1 && vertex <= model.numvertices);
-      uses[vertex].push_back({t, corner});
-    }
-  return uses;
-}
-
-// ---------------------------------------------------------------- segment -
-
-// Projection axes in which the triangle keeps an area (by the corner
-// equality rules); false when it has none.
-bool chooseProjection(const Float3 corner[3], int& axisU, int& axisV) {
-  static const int AXES[3][2] = {{0, 1}, {0, 2}, {1, 2}};
-  for (const auto& axes : AXES) {
-    const int u = axes[0];
-    const int v = axes[1];
-    const bool sameU = corner[0][u] == corner[1][u] && corner[1][u] == corner[2][u];
-    const bool sameV = corner[0][v] == corner[1][v] && corner[1][v] == corner[2][v];
-    bool twoEqual = false;
-    for (int i = 0; i < 3; ++i) {
-      const Float3& a = corner[i];
-      const Float3& b = corner[(i + 1) % 3];
-      twoEqual = twoEqual || (a[u] == b[u] && a[v] == b[v]);
-    }
-    if (!sameU && !sameV && !twoEqual) {
-      axisU = u;
-      axisV = v;
-      return true;
-    }
-  }
-  return false;
-}
-
-float cross2(const Float3& a, const Float3& b, const Float3& p, int u, int v) {
-  return (b[u] - a[u]) * (p[v] - a[v]) - (b[v] - a[v]) * (p[u] - a[u]);
-}
-
-bool insideProjected(const Float3 corner[3], const Float3& point, int u, int v) {
-  for (int i = 0; i < 3; ++i) {
-    const Float3& a = corner[i];
-    const Float3& b = corner[(i + 1) % 3];
-    const Float3& third = corner[(i + 2) % 3];
-    const float side = cross2(a, b, point, u, v);
-    const float reference = cross2(a, b, third, u, v);
-    const bool same = (side >= 0.0f && reference >= 0.0f) || (side <= 0.0f && reference <= 0.0f);
-    if (!same) return false;
-  }
-  return true;
-}
-
-float dotF3(const Float3& a, const Float3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-Float3 toFloat3(const float* v) { return Float3(v[0], v[1], v[2]); }
 
 // ---------------------------------------------------------------- loader --
 
@@ -620,153 +539,6 @@ uint32_t glmFindMaterial(const ObjModelData& model, const std::string& name) {
   return 0;
 }
 
-void glmScaleVertices(ObjModelData& model, float scale) {
-  for (size_t i = 3; i < 3 * (size_t{model.numvertices} + 1); ++i) model.vertices[i] *= scale;
-}
-
-void glmComputeFacetNormals(ObjModelData& model) {
-  model.numfacetnorms = model.numtriangles;
-  model.facetnorms.assign(3 * (size_t{model.numtriangles} + 1), 0.0f);
-  for (uint32_t i = 0; i < model.numtriangles; ++i) {
-    ObjTriangle& triangle = model.triangles[i];
-    triangle.findex = i + 1;
-    const float* a = vertexAt(model, triangle.vindices[0]);
-    const float* b = vertexAt(model, triangle.vindices[1]);
-    const float* c = vertexAt(model, triangle.vindices[2]);
-    const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    const float v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-    float* n = &model.facetnorms[3 * size_t{triangle.findex}];
-    n[0] = u[1] * v[2] - u[2] * v[1];
-    n[1] = u[2] * v[0] - u[0] * v[2];
-    n[2] = u[0] * v[1] - u[1] * v[0];
-    normalize3(n);
-  }
-}
-
-void glmVertexNormals(ObjModelData& model, double angle) {
-  CHECK(model.facetnorms.size() == 3 * (size_t{model.numfacetnorms} + 1));
-  // In double: the single-precision cosine of 90 degrees is slightly
-  // negative, which would merge perpendicular faces.
-  const double cosAngle = std::cos(angle * PI / 180.0);
-
-  const std::vector<std::vector<VertexUse>> uses = vertexUses(model);
-  model.normals.assign(3 * (3 * size_t{model.numtriangles} + 1), 0.0f);
-  uint32_t numnormals = 0;
-  auto append = [&model, &numnormals](const float* normal) {
-    numnormals += 1;
-    CHECK(3 * size_t{numnormals} + 2 < model.normals.size());
-    std::copy(normal, normal + 3, &model.normals[3 * size_t{numnormals}]);
-    return numnormals;
-  };
-
-  std::vector<char> averaged;
-  for (uint32_t vertex = 1; vertex <= model.numvertices; ++vertex) {
-    const std::vector<VertexUse>& list = uses[vertex];
-    if (list.empty()) {
-      std::cerr << "glmVertexNormals(): vertex w/o a triangle" << std::endl;
-      continue;
-    }
-    const float* head = facetNormalOf(model, model.triangles[list.back().triangle]);
-    averaged.assign(list.size(), 0);
-    float average[3] = {0.0f, 0.0f, 0.0f};
-    bool any = false;
-    for (size_t k = list.size(); k-- > 0;) {
-      const float* facet = facetNormalOf(model, model.triangles[list[k].triangle]);
-      if (!(static_cast<double>(dot3(facet, head)) > cosAngle)) continue;
-      averaged[k] = 1;
-      for (int i = 0; i < 3; ++i) average[i] += facet[i];
-      any = true;
-    }
-    uint32_t averageIndex = 0;
-    if (any) {
-      normalize3(average);
-      averageIndex = append(average);
-    }
-    for (size_t k = list.size(); k-- > 0;) {
-      ObjTriangle& triangle = model.triangles[list[k].triangle];
-      triangle.nindices[list[k].corner] = averaged[k] ? averageIndex : append(facetNormalOf(model, triangle));
-    }
-  }
-  model.numnormals = numnormals;
-  model.normals.resize(3 * (size_t{numnormals} + 1));
-  model.normals.shrink_to_fit();
-}
-
-void glmWeldVertices(ObjModelData& model, float epsilon) {
-  std::vector<float> kept(3, 0.0f);
-  uint32_t numkept = 0;
-  std::vector<uint32_t> replacement(size_t{model.numvertices} + 1, 0);
-  for (uint32_t i = 1; i <= model.numvertices; ++i) {
-    const float* v = vertexAt(model, i);
-    uint32_t found = 0;
-    for (uint32_t j = 1; j <= numkept && found == 0; ++j) {
-      const float* k = &kept[3 * size_t{j}];
-      if (std::fabs(v[0] - k[0]) < epsilon && std::fabs(v[1] - k[1]) < epsilon && std::fabs(v[2] - k[2]) < epsilon)
-        found = j;
-    }
-    if (found == 0) {
-      kept.insert(kept.end(), v, v + 3);
-      found = ++numkept;
-    }
-    replacement[i] = found;
-  }
-  for (ObjTriangle& triangle : model.triangles)
-    for (uint32_t& index : triangle.vindices) {
-      CHECK(index >= 1 && index <= model.numvertices);
-      index = replacement[index];
-    }
-  model.vertices = std::move(kept);
-  model.numvertices = numkept;
-}
-
-void glmDraw(const ObjModelData& model) {
-  const bool smooth = model.numnormals != 0;
-  const bool texture = model.numtexcoords != 0;
-  const bool material = model.nummaterials != 0;
-  if (!smooth) std::cout << "glmDraw() warning: smooth render mode requested with no normals defined." << std::endl;
-  if (!texture)
-    std::cout << "glmDraw() warning: texture render mode requested with no texture coordinates defined." << std::endl;
-  if (!material)
-    std::cout << "glmDraw() warning: material render mode requested with no materials defined." << std::endl;
-  if (material) glDisable(GL_COLOR_MATERIAL);
-
-  for (const ObjGroup& group : model.groups) {
-    const ObjMaterial* m = nullptr;
-    if (material) {
-      CHECK(group.material < model.nummaterials);
-      m = &model.materials[group.material];
-      glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, m->ambient);
-      glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, m->diffuse);
-      glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, m->specular);
-      glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, m->shininess);
-      if (m->texture != nullptr) {
-        CHECK(!m->texture->getImages().empty());
-        glBindTexture(GL_TEXTURE_2D, m->texture->getImages().front()->getTexture());
-      }
-    }
-    glBegin(GL_TRIANGLES);
-    for (uint32_t t : group.triangles) {
-      CHECK(t < model.numtriangles);
-      const ObjTriangle& triangle = model.triangles[t];
-      for (int corner = 0; corner < 3; ++corner) {
-        if (smooth) {
-          CHECK(triangle.nindices[corner] <= model.numnormals);
-          glNormal3fv(&model.normals[3 * size_t{triangle.nindices[corner]}]);
-        }
-        if (texture) {
-          CHECK(triangle.tindices[corner] <= model.numtexcoords);
-          const float* uv = &model.texcoords[2 * size_t{triangle.tindices[corner]}];
-          const float s = m != nullptr ? m->textureScale[0] : 1.0f;
-          const float tScale = m != nullptr ? m->textureScale[1] : 1.0f;
-          glTexCoord2f(uv[0] * s, uv[1] * tScale);
-        }
-        glVertex3fv(vertexAt(model, triangle.vindices[corner]));
-      }
-    }
-    glEnd();
-  }
-}
-
 void glmFreeModel(ObjModelData& model) {
   releaseTextures(model);
   model.pathname.clear();
@@ -780,30 +552,6 @@ void glmFreeModel(ObjModelData& model) {
   std::vector<ObjTriangle>().swap(model.triangles);
   std::vector<ObjMaterial>().swap(model.materials);
   model.groups.clear();
-}
-
-bool modelSegmentHit(const ObjModelData& model, Float3 first, Float3 second, Float3& result) {
-  const Float3 direction = second - first;
-  for (const ObjTriangle& triangle : model.triangles) {
-    const Float3 corner[3] = {toFloat3(vertexAt(model, triangle.vindices[0])),
-                              toFloat3(vertexAt(model, triangle.vindices[1])),
-                              toFloat3(vertexAt(model, triangle.vindices[2]))};
-    if (corner[0] == corner[1] || corner[1] == corner[2] || corner[0] == corner[2]) continue;
-    const Float3 normal = toFloat3(facetNormalOf(model, triangle));
-    const float t = dotF3(normal, corner[0] - second) / dotF3(normal, direction);
-    const Float3 meeting = second + direction * t;
-    int u = 0;
-    int v = 0;
-    if (!chooseProjection(corner, u, v) || !insideProjected(corner, meeting, u, v)) continue;
-    const float planeOffset = dotF3(normal, corner[0]);
-    // Truncated toward zero: a side counts only from one whole unit away.
-    const float fromFirst = std::trunc(dotF3(normal, first) - planeOffset);
-    const float fromSecond = std::trunc(dotF3(normal, second) - planeOffset);
-    if ((fromFirst > 0.0f && fromSecond > 0.0f) || (fromFirst < 0.0f && fromSecond < 0.0f)) continue;
-    result = meeting;
-    return true;
-  }
-  return false;
 }
 
 // ---------------------------------------------------------------- ObjModel

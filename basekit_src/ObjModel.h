@@ -4,6 +4,10 @@
 // normals, the display-list drawing and the segment test, plus ObjModel, the
 // drawable designating one entry of the model cache.
 //
+// ObjModel.cpp holds the reader (with every check of the files' content),
+// ObjModelGeometry.cpp the scaling, normals, welding and segment test, and
+// ObjModelDrawing.cpp the GL calls.
+//
 // Reading is pure: the only outside service it uses is the texture loader
 // that the caller passes in, so tests and fuzzing read files without a
 // window or the sprite manager.
@@ -99,6 +103,9 @@ void glmReadMTL(ObjModelData& model, const std::string& name);
 
 // Index of the material of that exact name; 0 (with a message) when none.
 uint32_t glmFindMaterial(const ObjModelData& model, const std::string& name);
+
+// The three coordinates of the vertex at a 1-based index.
+const float* modelVertex(const ObjModelData& model, uint32_t index);
 
 void glmScaleVertices(ObjModelData& model, float scale);
 void glmComputeFacetNormals(ObjModelData& model);

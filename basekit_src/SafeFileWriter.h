@@ -1,11 +1,56 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
-// Writes the bytes to a temporary file beside `fileName`, flushes it to disk
-// and renames it over `fileName`, so a failure at any step leaves the old
-// file as it was. A failure is reported on standard error ("ERROR : ") and
-// gives false.
+// Replaces a file only once its new content is complete and on disk, so a
+// failure or a kill at any instant leaves either the old file or the new
+// one. The content goes to a temporary file beside the target,
+// "<name>.<pid>.saving"; `commit` flushes it, syncs it to disk, closes it,
+// renames it over the target and syncs the folder so the rename lasts too.
+// A temporary that is not committed is removed with the writer. Creating a
+// writer first removes the temporaries of the same target that saves of
+// processes which no longer run left behind.
+class SafeFileWriter {
+ public:
+  // The step that failed; each caller words its own report.
+  enum class Step { None, Create, Open, Write, SyncToDisk, Close, Replace };
+
+  explicit SafeFileWriter(const std::string& fileName);
+  ~SafeFileWriter();
+  SafeFileWriter(const SafeFileWriter&) = delete;
+  SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+  // The temporary file, open for writing; null once creating it failed.
+  FILE* stream() const { return file; }
+  // True when the target now holds what was written to the stream.
+  bool commit();
+
+  Step failedStep() const { return failed; }
+  // The system's text for the error of the failed step.
+  std::string failureReason() const;
+  const std::string& targetName() const { return target; }
+  const std::string& temporaryName() const { return temporary; }
+
+  // The name a save of process `pid` writes first.
+  static std::string temporaryNameOf(const std::string& fileName, int pid);
+  // Removes the regular files named as the temporary of `fileName` of a
+  // process that no longer runs; returns how many were removed.
+  static int removeStaleTemporaries(const std::string& fileName);
+
+ private:
+  void fail(Step step);
+  bool closeFile();
+
+  std::string target;
+  std::string temporary;
+  FILE* file = nullptr;
+  Step failed = Step::None;
+  int failedErrno = 0;
+};
+
+// Writes the bytes through a SafeFileWriter. A failure is reported on
+// standard error ("ERROR : ") and gives false.
 bool writeFileAtomically(const std::string& fileName, const std::vector<uint8_t>& bytes);

@@ -2,6 +2,7 @@
 // grid, and loading a large world file against a plain sequential read of
 // the same file. Prints both ratios after the runs.
 
+#include "BenchReport.h"
 #include "CubeTypeManager.h"
 #include "FakeCubeTextureSource.h"
 #include "HeadlessWorldDisplay.h"
@@ -79,34 +80,6 @@ BENCHMARK(BM_GeometryLiteral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeometryIndexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadWorld)->Unit(benchmark::kMillisecond);
-
-class CapturingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // With repetitions, the median stands for the benchmark.
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
-// Prints numerator time / denominator time against a lower bound.
-void printRatio(std::ostream& out, const CapturingReporter& r, const char* what, const char* numerator,
-                const char* denominator, double atLeast) {
-  auto n = r.times.find(numerator);
-  auto d = r.times.find(denominator);
-  out << what << ": ";
-  if (n == r.times.end() || d == r.times.end() || d->second <= 0) {
-    out << "n/a (goal >= " << atLeast << ")\n";
-    return;
-  }
-  const double ratio = n->second / d->second;
-  out << ratio << " (goal >= " << atLeast << ": " << (ratio >= atLeast ? "met" : "NOT met") << ")\n";
-}
 
 }  // namespace
 

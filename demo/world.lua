@@ -178,9 +178,15 @@ function lua_loop()
     end
     return
   end
-  handleKeys()
+  -- In the world editor the keys and the screen belong to the editor.
+  local editing = isEditorMode() == 1
+  if not editing then
+    handleKeys()
+  end
   clearBackground()
   draw3DWorld()
   draw2DWorld()
-  drawHud()
+  if not editing then
+    drawHud()
+  end
 end

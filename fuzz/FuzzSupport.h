@@ -76,7 +76,11 @@ inline void installFuzzFatalHandler() {
 }
 
 // A private folder of this process (under /dev/shm when it exists, so file
-// round trips stay in memory), removed at the end of the process.
+// round trips stay in memory), removed at the end of the process. The code
+// under test runs inside it (InsideScratchFolder) and names its files
+// relative to it: the folder's random name never reaches that code, whose
+// string comparisons would otherwise feed it to the mutations and make two
+// runs of the same inputs differ.
 class ScratchFolder {
  public:
   ScratchFolder() {
@@ -93,16 +97,18 @@ class ScratchFolder {
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-  const std::string& path() const { return folder; }
-  std::string pathOf(const std::string& name) const { return folder + "/" + name; }
+  const std::string& absolutePath() const { return folder; }
+  // A file as the code under test names it, from inside the folder.
+  std::string pathOf(const std::string& name) const { return "./" + name; }
 
   void write(const std::string& name, const uint8_t* data, size_t size) const {
-    FILE* file = std::fopen(pathOf(name).c_str(), "wb");
-    if (file == nullptr) fuzzFinding("cannot write " + pathOf(name));
+    const std::string file_name = folder + "/" + name;
+    FILE* file = std::fopen(file_name.c_str(), "wb");
+    if (file == nullptr) fuzzFinding("cannot write " + file_name);
     const bool complete = size == 0 || std::fwrite(data, 1, size, file) == size;
-    if (std::fclose(file) != 0 || !complete) fuzzFinding("cannot write " + pathOf(name));
+    if (std::fclose(file) != 0 || !complete) fuzzFinding("cannot write " + file_name);
   }
-  void remove(const std::string& name) const { std::remove(pathOf(name).c_str()); }
+  void remove(const std::string& name) const { std::remove((folder + "/" + name).c_str()); }
 
  private:
   std::string folder;
@@ -114,20 +120,22 @@ inline const ScratchFolder& scratchFolder() {
   return folder;
 }
 
-// The working folder while it lives (readers that take fixed names from
-// it); the previous one comes back on every way out.
-class WorkingFolder {
+// The scratch folder is the working folder while this lives; the previous
+// one comes back on every way out (the fuzzer reads its corpus and writes
+// its findings relative to it between inputs).
+class InsideScratchFolder {
  public:
-  explicit WorkingFolder(const std::string& folder) {
-    if (getcwd(previous, sizeof previous) == nullptr || chdir(folder.c_str()) != 0)
-      fuzzFinding("cannot enter " + folder);
+  explicit InsideScratchFolder(const ScratchFolder& scratch) {
+    if (getcwd(previous, sizeof previous) == nullptr || chdir(scratch.absolutePath().c_str()) != 0)
+      fuzzFinding("cannot enter " + scratch.absolutePath());
   }
-  ~WorkingFolder() {
+  ~InsideScratchFolder() {
     if (chdir(previous) != 0) std::abort();
   }
-  WorkingFolder(const WorkingFolder&) = delete;
-  WorkingFolder& operator=(const WorkingFolder&) = delete;
+  InsideScratchFolder(const InsideScratchFolder&) = delete;
+  InsideScratchFolder& operator=(const InsideScratchFolder&) = delete;
 
  private:
   char previous[4096];
 };
+

@@ -30,7 +30,7 @@ const char* const MODEL_NAME = "model.obj";
 class CountingTextures : public ObjTextureLoader {
  public:
   Sprite* loadTexture(const std::string& path) override {
-    if (path.rfind(scratchFolder().path() + "/", 0) != 0)
+    if (path.rfind("./", 0) != 0)
       fuzzFinding("a texture is looked up outside the model's folder: " + path);
     auto token = std::make_unique<char>();
     Sprite* sprite = reinterpret_cast<Sprite*>(token.get());
@@ -129,6 +129,7 @@ void fuzzObjModel(const uint8_t* data, size_t size) {
   for (const std::string& name : libraries)
     scratch.write(name, reinterpret_cast<const uint8_t*>(mtl.data()), mtl.size());
 
+  const InsideScratchFolder inside(scratch);
   CheckingDisplay display;
   {
     ModelCache cache;

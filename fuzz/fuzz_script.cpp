@@ -82,6 +82,15 @@ void* allocateWithinBudget(void*, void* block, size_t oldSize, size_t newSize) {
   return grown;
 }
 
+// The script's clock: one millisecond per call from the start of each
+// input, so a script that branches on the time takes the same path in every
+// run.
+int fuzzClockMs = 0;
+int stepClock(lua_State* lua) {
+  lua_pushinteger(lua, fuzzClockMs++);
+  return 1;
+}
+
 int unavailableInFuzzBuild(lua_State* lua) {
   return luaL_error(lua, "%s needs the window or a device (not in the fuzz build)",
                     lua_tostring(lua, lua_upvalueindex(1)));
@@ -97,6 +106,8 @@ extern "C" void __wrap__Z17registerScriptApiP9lua_State(lua_State* lua) {
   budget.bytes = static_cast<size_t>(lua_gc(lua, LUA_GCCOUNT, 0)) * 1024 + static_cast<size_t>(lua_gc(lua, LUA_GCCOUNTB, 0));
   lua_setallocf(lua, allocateWithinBudget, nullptr);
   lua_sethook(lua, countInstructions, LUA_MASKCOUNT, HOOK_INTERVAL);
+  fuzzClockMs = 0;
+  lua_register(lua, "getTime", stepClock);
   for (const char* name : NEEDS_WINDOW_OR_DEVICE) {
     lua_pushstring(lua, name);
     lua_pushcclosure(lua, unavailableInFuzzBuild, 1);
@@ -172,7 +183,7 @@ void dropGameRequests() {
 void fuzzScript(const uint8_t* data, size_t size) {
   const ScratchFolder& scratch = scratchFolder();
   scratch.write(SCRIPT_FILE_NAME, data, size);
-  const WorkingFolder inScratch(scratch.path());
+  const InsideScratchFolder inside(scratch);
   completesWithoutFatalReport(runScript);
   dropGameRequests();
 }

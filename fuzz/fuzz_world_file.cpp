@@ -95,6 +95,7 @@ void useLoadedWorld(IndexedWorld& world) {
 void fuzzWorldFile(const uint8_t* data, size_t size) {
   const ScratchFolder& scratch = scratchFolder();
   scratch.write("world.dat", data, size);
+  const InsideScratchFolder inside(scratch);
   FakeCubeTextureSource textures;
   setCubeTextureSource(&textures);
   {
@@ -112,6 +113,10 @@ void fuzzWorldFile(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   installFuzzFatalHandler();
+  // A few bytes may legally ask for a table of a million regions, whose
+  // every cell the table walks visit; a smaller table reaches the same
+  // code (the limit's refusals included) at a fraction of the cost.
+  WorldIndexator::setMaxTableCells(int64_t{1} << 14);
   return 0;
 }
 

@@ -82,7 +82,7 @@ GameApp::~GameApp() {
   DeviceManager::destroy();
 }
 
-bool GameApp::isCubeTypeDialogOpen() const { return world != nullptr && world->getEditor().dialogStep > 0; }
+bool GameApp::isCubeTypeDialogOpen() const { return world != nullptr && world->getEditor().getDialogStep() > 0; }
 
 bool GameApp::isEditorMode() const { return world != nullptr && world->editorMode; }
 
@@ -167,7 +167,11 @@ void GameApp::handleMouse(const MouseEvent& event) {
       handleOptionsMenuClick(event.x, event.y);
     return;
   }
-  getNbObjectTypes();
+  const int nbObjectTypes = getNbObjectTypes();
+  if (world->editorMode) {
+    world->getEditor().handleMouse(event, nbObjectTypes);
+    return;
+  }
   if (!world->getEditor().handlePickMouse(event)) world->getPlayer().handleMouse(event);
 }
 

@@ -4,19 +4,17 @@
 #include "CubeZone.h"
 #include "CustomObjectTypeManager.h"
 #include "Fatal.h"
+#include "SafeFileWriter.h"
 #include "Support.h"
 #include "WorldDisplay.h"
 #include "WorldFileReader.h"
 #include "WorldFileWriter.h"
 #include "WorldIndexator.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <iostream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 std::string worldFileName = "world.dat";
 CustomObjectTypeManager* cotm = nullptr;
@@ -32,8 +30,22 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<FILE, FileCloser>;
 
-std::string describeErrno(const std::string& what, const std::string& path) {
-  return what + " '" + path + "': " + std::strerror(errno);
+std::string describeSaveFailure(const SafeFileWriter& file) {
+  std::string what;
+  std::string path = file.temporaryName();
+  switch (file.failedStep()) {
+    case SafeFileWriter::Step::Create: what = "could not create the temporary file"; break;
+    case SafeFileWriter::Step::Open: what = "could not open the temporary file"; break;
+    case SafeFileWriter::Step::Write: what = "could not write the temporary file"; break;
+    case SafeFileWriter::Step::SyncToDisk: what = "could not flush the temporary file to disk"; break;
+    case SafeFileWriter::Step::Close: what = "could not close the temporary file"; break;
+    case SafeFileWriter::Step::Replace:
+      what = "could not replace";
+      path = file.targetName();
+      break;
+    case SafeFileWriter::Step::None: break;
+  }
+  return what + " '" + path + "': " + file.failureReason();
 }
 
 }  // namespace
@@ -129,40 +141,17 @@ bool IndexedWorld::saveWorld() { return saveWorldAs(worldFileName); }
 
 bool IndexedWorld::saveWorldAs(const std::string& fileName) {
   std::cout << "==== Saving world to file '" << fileName << "'" << std::endl;
-  const std::string temporaryName = fileName + "." + intToString(static_cast<int>(getpid())) + ".saving";
-  std::string failure;
-  int fd = ::open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) {
-    failure = describeErrno("could not create the temporary file", temporaryName);
-  } else {
-    FileHandle file(fdopen(fd, "wb"));
-    if (file == nullptr) {
-      failure = describeErrno("could not open the temporary file", temporaryName);
-      ::close(fd);
-    } else {
-      WorldFileWriter writer(file.get());
-      writeWorld(writer);
-      if (!writer.flush() || std::fflush(file.get()) != 0)
-        failure = describeErrno("could not write the temporary file", temporaryName);
-      else if (fsync(fileno(file.get())) != 0)
-        failure = describeErrno("could not flush the temporary file to disk", temporaryName);
-      if (std::fclose(file.release()) != 0 && failure.empty())
-        failure = describeErrno("could not close the temporary file", temporaryName);
-    }
-    if (failure.empty() && std::rename(temporaryName.c_str(), fileName.c_str()) != 0)
-      failure = describeErrno("could not replace", fileName);
-    if (!failure.empty()) std::remove(temporaryName.c_str());
+  SafeFileWriter file(fileName);
+  if (file.stream() != nullptr) {
+    // Streamed: a large world is never held twice in memory.
+    WorldFileWriter writer(file.stream());
+    writeWorld(writer);
+    writer.flush();
+    file.commit();
   }
-  if (!failure.empty()) {
-    showErrorMessage("the world was not saved: " + failure + "; '" + fileName + "' is unchanged");
+  if (file.failedStep() != SafeFileWriter::Step::None) {
+    showErrorMessage("the world was not saved: " + describeSaveFailure(file) + "; '" + fileName + "' is unchanged");
     return false;
-  }
-  // The rename itself reaches the disk with the folder.
-  std::string folder = pathDirectory(fileName);
-  int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (folderFd >= 0) {
-    fsync(folderFd);
-    ::close(folderFd);
   }
   std::cout << "==== World saved to file" << std::endl;
   return true;

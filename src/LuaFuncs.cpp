@@ -31,6 +31,7 @@ extern "C" {
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <iostream>
@@ -53,11 +54,31 @@ namespace {
 
 // ---- argument readers ------------------------------------------------------
 
-void checkArgumentCount(lua_State* lua, int expected) {
+// How a function's argument count is checked. Each rule keeps the condition
+// text its functions have always reported: "argc == N", "argc >= N", and
+// for the getters of positions, speeds and local variables
+// "lua_gettop(lua) == 0".
+enum class CountRule { Exactly, AtLeast, NoneOnTheStack };
+
+std::string countCondition(CountRule rule, int expected) {
+  switch (rule) {
+    case CountRule::Exactly:
+      return "argc == " + intToString(expected);
+    case CountRule::AtLeast:
+      return "argc >= " + intToString(expected);
+    case CountRule::NoneOnTheStack:
+      return "lua_gettop(lua) == 0";
+  }
+  return "";
+}
+
+// The count, once it passes.
+int checkArgumentCount(lua_State* lua, int expected, CountRule rule = CountRule::Exactly) {
+  CHECK(rule != CountRule::NoneOnTheStack || expected == 0);
   const int argc = lua_gettop(lua);
-  if (argc == expected) return;
-  const std::string condition = "argc == " + intToString(expected);
-  fatalError(__DATE__, __FILE__, condition.c_str(), __LINE__, __TIME__, nullptr);
+  const bool passes = rule == CountRule::AtLeast ? argc >= expected : argc == expected;
+  CHECK_AS(passes, countCondition(rule, expected).c_str());
+  return argc;
 }
 
 
@@ -75,19 +96,45 @@ std::string argText(lua_State* lua, int index) {
   return std::string(text, length);
 }
 
-Sprite* argSprite(lua_State* lua, int index) {
-  void* spritep = lua_touserdata(lua, index);
-  if (!scriptHandles().contains(ScriptHandles::Kind::Sprite, spritep)) spritep = nullptr;
-  CHECK(spritep != 0);
-  return static_cast<Sprite*>(spritep);
+// ---- handles -------------------------------------------------------------------
+
+// What a handle that is not a live object of its kind is reported as.
+const char* staleHandleCondition(ScriptHandles::Kind kind) {
+  switch (kind) {
+    case ScriptHandles::Kind::Model:
+      return "modelp != 0";
+    case ScriptHandles::Kind::Sprite:
+      return "spritep != 0";
+    case ScriptHandles::Kind::Sound:
+      return "soundp != 0";
+  }
+  return "handle != 0";
 }
 
-Sound_Abstract* argSound(lua_State* lua, int index) {
-  void* soundp = lua_touserdata(lua, index);
-  if (!scriptHandles().contains(ScriptHandles::Kind::Sound, soundp)) soundp = nullptr;
-  CHECK(soundp != 0);
-  return static_cast<Sound_Abstract*>(soundp);
+template <typename Object>
+Object* argHandle(lua_State* lua, int index, ScriptHandles::Kind kind) {
+  void* handle = lua_touserdata(lua, index);
+  CHECK_AS(scriptHandles().contains(kind, handle), staleHandleCondition(kind));
+  return static_cast<Object*>(handle);
 }
+
+Animated3DModel* argModel(lua_State* lua, int index) {
+  return argHandle<Animated3DModel>(lua, index, ScriptHandles::Kind::Model);
+}
+Sprite* argSprite(lua_State* lua, int index) { return argHandle<Sprite>(lua, index, ScriptHandles::Kind::Sprite); }
+Sound_Abstract* argSound(lua_State* lua, int index) {
+  return argHandle<Sound_Abstract>(lua, index, ScriptHandles::Kind::Sound);
+}
+
+// Hands a new object to the script, which gives it back through unload.
+int pushHandle(lua_State* lua, ScriptHandles::Kind kind, void* object) {
+  scriptHandles().add(kind, object);
+  lua_pushlightuserdata(lua, object);
+  return 1;
+}
+
+// A yes or no answer: 1 or 0.
+void pushFlag(lua_State* lua, bool flag) { lua_pushinteger(lua, flag ? 1 : 0); }
 
 void pushMicroseconds(lua_State* lua, int64_t microseconds) {
   lua_pushnumber(lua, static_cast<lua_Number>(microseconds));
@@ -106,34 +153,20 @@ Scene3D& scene3D() { return *deviceManager->scene3D; }
 
 constexpr float MODEL_SCALE = 1.f;
 
-Animated3DModel* argModel(lua_State* lua, int index) {
-  void* modelp = lua_touserdata(lua, index);
-  if (!scriptHandles().contains(ScriptHandles::Kind::Model, modelp)) modelp = nullptr;
-  CHECK(modelp != 0);
-  return static_cast<Animated3DModel*>(modelp);
-}
-
-int pushNewModel(lua_State* lua, const std::vector<std::string>& frames) {
-  Animated3DModel* model = new Animated3DModel(frames, MODEL_SCALE);
-  scriptHandles().add(ScriptHandles::Kind::Model, model);
-  lua_pushlightuserdata(lua, model);
-  return 1;
-}
-
 int load3DModel(lua_State* lua) {
   checkArgumentCount(lua, 1);
-  return pushNewModel(lua, {argText(lua, 1)});
+  const std::string file = argText(lua, 1);
+  return pushHandle(lua, ScriptHandles::Kind::Model, new Animated3DModel({file}, MODEL_SCALE));
 }
 
 int load3DModelAnimated(lua_State* lua) {
-  const int argc = lua_gettop(lua);
-  CHECK(argc >= 2);
+  const int argc = checkArgumentCount(lua, 2, CountRule::AtLeast);
   const int32_t period = argTruncated(lua, 1);
   std::vector<std::string> frames;
   for (int i = 2; i <= argc; ++i) frames.push_back(argText(lua, i));
-  pushNewModel(lua, frames);
-  static_cast<Animated3DModel*>(lua_touserdata(lua, -1))->animationPeriod = period;
-  return 1;
+  Animated3DModel* model = new Animated3DModel(frames, MODEL_SCALE);
+  model->animationPeriod = period;
+  return pushHandle(lua, ScriptHandles::Kind::Model, model);
 }
 
 int draw3DModel(lua_State* lua) {
@@ -175,10 +208,7 @@ int startModelAnimation(lua_State* lua) {
 
 int load2DSprite(lua_State* lua) {
   checkArgumentCount(lua, 1);
-  Sprite* sprite = SpriteManager::createSprite(argText(lua, 1), 1);
-  scriptHandles().add(ScriptHandles::Kind::Sprite, sprite);
-  lua_pushlightuserdata(lua, sprite);
-  return 1;
+  return pushHandle(lua, ScriptHandles::Kind::Sprite, SpriteManager::createSprite(argText(lua, 1), 1));
 }
 
 int draw2DSprite(lua_State* lua) {
@@ -272,28 +302,39 @@ int rotatePosition(lua_State* lua) {
   return 0;
 }
 
+// "r < 256 && g < 256 ..." over the first count components.
+std::string componentsCondition(int count, const char* bound) {
+  static const char* const NAMES[] = {"r", "g", "b", "a"};
+  std::string condition;
+  for (int i = 0; i < count; ++i) condition += std::string(i > 0 ? " && " : "") + NAMES[i] + bound;
+  return condition;
+}
+
+// The first count arguments as colour components (nearest), each 0 to 255;
+// the upper bound is checked on all of them before the lower one. A
+// component not read stays 255.
+Color4 argColour(lua_State* lua, int count) {
+  CHECK(count >= 1 && count <= 4);
+  int32_t values[4] = {255, 255, 255, 255};
+  for (int i = 0; i < count; ++i) values[i] = argNearest(lua, i + 1);
+  CHECK_AS(std::all_of(values, values + count, [](int32_t v) { return v < 256; }),
+           componentsCondition(count, " < 256").c_str());
+  CHECK_AS(std::all_of(values, values + count, [](int32_t v) { return v >= 0; }),
+           componentsCondition(count, " >= 0").c_str());
+  return Color4{static_cast<uint8_t>(values[0]), static_cast<uint8_t>(values[1]), static_cast<uint8_t>(values[2]),
+                static_cast<uint8_t>(values[3])};
+}
+
 int setColor(lua_State* lua) {
   checkArgumentCount(lua, 4);
-  const int r = argNearest(lua, 1);
-  const int g = argNearest(lua, 2);
-  const int b = argNearest(lua, 3);
-  const int a = argNearest(lua, 4);
-  CHECK(r < 256 && g < 256 && b < 256 && a < 256);
-  CHECK(r >= 0 && g >= 0 && b >= 0 && a >= 0);
-  glColor4ub(static_cast<GLubyte>(r), static_cast<GLubyte>(g), static_cast<GLubyte>(b),
-             static_cast<GLubyte>(a));
+  const Color4 colour = argColour(lua, 4);
+  glColor4ub(colour.r, colour.g, colour.b, colour.a);
   return 0;
 }
 
 int setFogColor(lua_State* lua) {
   checkArgumentCount(lua, 3);
-  const int r = argNearest(lua, 1);
-  const int g = argNearest(lua, 2);
-  const int b = argNearest(lua, 3);
-  CHECK(r < 256 && g < 256 && b < 256);
-  CHECK(r >= 0 && g >= 0 && b >= 0);
-  scriptHost().scriptFogColor =
-      Color4{static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), 255};
+  scriptHost().scriptFogColor = argColour(lua, 3);
   return 0;
 }
 
@@ -332,10 +373,7 @@ int setWaterEnable(lua_State* lua) {
 
 int loadSound(lua_State* lua) {
   checkArgumentCount(lua, 1);
-  Sound_Abstract* sound = scriptHost().soundManager->getSound(argText(lua, 1));
-  scriptHandles().add(ScriptHandles::Kind::Sound, sound);
-  lua_pushlightuserdata(lua, sound);
-  return 1;
+  return pushHandle(lua, ScriptHandles::Kind::Sound, scriptHost().soundManager->getSound(argText(lua, 1)));
 }
 
 int playSound(lua_State* lua) {
@@ -346,7 +384,7 @@ int playSound(lua_State* lua) {
 
 int isPlayingSound(lua_State* lua) {
   checkArgumentCount(lua, 1);
-  lua_pushinteger(lua, argSound(lua, 1)->isPlaying() ? 1 : 0);
+  pushFlag(lua, argSound(lua, 1)->isPlaying());
   return 1;
 }
 
@@ -380,7 +418,7 @@ int assertCondition(lua_State* lua) {
 
 int isEditorMode(lua_State* lua) {
   checkArgumentCount(lua, 0);
-  lua_pushnumber(lua, world().editorMode ? 1 : 0);
+  pushFlag(lua, world().editorMode);
   return 1;
 }
 
@@ -389,13 +427,13 @@ int getKey(lua_State* lua) {
   const std::string chars = argText(lua, 1);
   CHECK(chars.size() == 1);
   const unsigned char code = static_cast<unsigned char>(chars[0]);
-  lua_pushinteger(lua, deviceManager->keyboardManager->keyDown[code] ? 1 : 0);
+  pushFlag(lua, deviceManager->keyboardManager->keyDown[code]);
   return 1;
 }
 
 int getMouseInfos(lua_State* lua) {
   checkArgumentCount(lua, 0);
-  for (bool down : deviceManager->mouseButtonDown) lua_pushinteger(lua, down ? 1 : 0);
+  for (bool down : deviceManager->mouseButtonDown) pushFlag(lua, down);
   lua_pushinteger(lua, deviceManager->mouseScenePosition.x());
   lua_pushinteger(lua, deviceManager->mouseScenePosition.y());
   return 5;
@@ -407,6 +445,8 @@ int getTime(lua_State* lua) {
   return 1;
 }
 
+// Takes any arguments and ignores them, as it always has and as the authors'
+// guide says: a count check would end scripts that pass some.
 int getPeriodDuration(lua_State* lua) {
   lua_pushinteger(lua, static_cast<int32_t>(static_cast<uint32_t>(deviceManager->framePeriod)));
   return 1;
@@ -438,7 +478,7 @@ int manageCubeCreation(lua_State* lua) {
   Int3 current;
   bool confirmed = false;
   if (!world().editorMode) confirmed = world().getEditor().pollCubeCreation(start, current);
-  lua_pushinteger(lua, confirmed ? 1 : 0);
+  pushFlag(lua, confirmed);
   for (int i = 0; i < 3; ++i) lua_pushinteger(lua, start[i]);
   for (int i = 0; i < 3; ++i) lua_pushinteger(lua, current[i]);
   return 7;
@@ -457,7 +497,7 @@ int createCube(lua_State* lua) {
 int isCollidingPoint(lua_State* lua) {
   checkArgumentCount(lua, 3);
   const Float3 point(argFloat(lua, 1), argFloat(lua, 2), argFloat(lua, 3));
-  lua_pushnumber(lua, world().collidesWithPoint(point) ? 1 : 0);
+  pushFlag(lua, world().collidesWithPoint(point));
   return 1;
 }
 
@@ -476,11 +516,9 @@ int saveGame(lua_State* lua) {
 // ---- global variables ---------------------------------------------------------
 
 // A name is a string or a number (named by its decimal text).
-std::string argVariableName(lua_State* lua) {
-  CHECK(lua_isstring(lua, 1));
-  return argText(lua, 1);
-}
+std::string argVariableName(lua_State* lua) { return argText(lua, 1); }
 
+// Unlike other numbers, a value must be one (nil is refused).
 int argVariableValue(lua_State* lua) {
   CHECK(lua_isnumber(lua, 2));
   return argTruncated(lua, 2);
@@ -535,7 +573,7 @@ int setPlayerPosition(lua_State* lua) {
 }
 
 int getPlayerPosition(lua_State* lua) {
-  CHECK(lua_gettop(lua) == 0);
+  checkArgumentCount(lua, 0, CountRule::NoneOnTheStack);
   pushFloat3(lua, player().getPosition());
   return 3;
 }
@@ -548,26 +586,23 @@ int setPlayerSpeed(lua_State* lua) {
 }
 
 int getPlayerSpeed(lua_State* lua) {
-  CHECK(lua_gettop(lua) == 0);
+  checkArgumentCount(lua, 0, CountRule::NoneOnTheStack);
   const Float3 speed = player().speed;
   pushFloat3(lua, Float3(speed.x() * 100.f, speed.y() * 100.f, speed.z() * 100.f));
   return 3;
 }
 
-int setMovementType(lua_State* lua, int32_t type) {
+// setPlayerMovementWalk, ...Car, ...Fly and ...None.
+template <int32_t TYPE>
+int setPlayerMovement(lua_State* lua) {
   checkArgumentCount(lua, 0);
-  player().mvtType = type;
+  player().mvtType = TYPE;
   player().speed = Float3(0.f, 0.f, 0.f);
   return 0;
 }
 
-int setPlayerMovementWalk(lua_State* lua) { return setMovementType(lua, MVT_TYPE_WALK); }
-int setPlayerMovementCar(lua_State* lua) { return setMovementType(lua, MVT_TYPE_CAR); }
-int setPlayerMovementFly(lua_State* lua) { return setMovementType(lua, MVT_TYPE_FLY); }
-int setPlayerMovementNone(lua_State* lua) { return setMovementType(lua, MVT_TYPE_NONE); }
-
 int getPlayerMovementType(lua_State* lua) {
-  CHECK(lua_gettop(lua) == 0);
+  checkArgumentCount(lua, 0, CountRule::NoneOnTheStack);
   lua_pushinteger(lua, player().mvtType);
   return 1;
 }
@@ -581,7 +616,7 @@ int setCameraAngleAndDistance(lua_State* lua) {
 }
 
 int getCameraAngleAndDistance(lua_State* lua) {
-  CHECK(lua_gettop(lua) == 0);
+  checkArgumentCount(lua, 0, CountRule::NoneOnTheStack);
   pushFloat3(lua, Float3(camera().angleX, camera().angleY, player().cameraDistance));
   return 3;
 }
@@ -601,7 +636,7 @@ int getDistanceToPlayer(lua_State* lua) {
 }
 
 int getCurrentObjectPosition(lua_State* lua) {
-  CHECK(lua_gettop(lua) == 0);
+  checkArgumentCount(lua, 0, CountRule::NoneOnTheStack);
   pushFloat3(lua, requireCurrentObject().position);
   return 3;
 }
@@ -616,29 +651,21 @@ int setCurrentObjectPosition(lua_State* lua) {
   return 0;
 }
 
-int setObjectLocalVariable1(lua_State* lua) {
+// The current object's local variable 1 or 2.
+using LocalVariable = float CustomObject::*;
+
+template <LocalVariable VARIABLE>
+int setObjectLocalVariable(lua_State* lua) {
   checkArgumentCount(lua, 1);
   const float value = argFloat(lua, 1);
-  requireCurrentObject().localVariable1 = value;
+  requireCurrentObject().*VARIABLE = value;
   return 0;
 }
 
-int setObjectLocalVariable2(lua_State* lua) {
-  checkArgumentCount(lua, 1);
-  const float value = argFloat(lua, 1);
-  requireCurrentObject().localVariable2 = value;
-  return 0;
-}
-
-int getObjectLocalVariable1(lua_State* lua) {
-  CHECK(lua_gettop(lua) == 0);
-  lua_pushnumber(lua, requireCurrentObject().localVariable1);
-  return 1;
-}
-
-int getObjectLocalVariable2(lua_State* lua) {
-  CHECK(lua_gettop(lua) == 0);
-  lua_pushnumber(lua, requireCurrentObject().localVariable2);
+template <LocalVariable VARIABLE>
+int getObjectLocalVariable(lua_State* lua) {
+  checkArgumentCount(lua, 0, CountRule::NoneOnTheStack);
+  lua_pushnumber(lua, requireCurrentObject().*VARIABLE);
   return 1;
 }
 
@@ -687,15 +714,15 @@ const ApiFunction API_FUNCTIONS[] = {
     {"setModelAnimationSpeed", setModelAnimationSpeed},
     {"stopModelAnimation", stopModelAnimation},
     {"startModelAnimation", startModelAnimation},
-    {"setPlayerMovementWalk", setPlayerMovementWalk},
-    {"setPlayerMovementCar", setPlayerMovementCar},
-    {"setPlayerMovementFly", setPlayerMovementFly},
-    {"setPlayerMovementNone", setPlayerMovementNone},
+    {"setPlayerMovementWalk", setPlayerMovement<MVT_TYPE_WALK>},
+    {"setPlayerMovementCar", setPlayerMovement<MVT_TYPE_CAR>},
+    {"setPlayerMovementFly", setPlayerMovement<MVT_TYPE_FLY>},
+    {"setPlayerMovementNone", setPlayerMovement<MVT_TYPE_NONE>},
     {"getPlayerMovementType", getPlayerMovementType},
-    {"setObjectLocalVariable1", setObjectLocalVariable1},
-    {"setObjectLocalVariable2", setObjectLocalVariable2},
-    {"getObjectLocalVariable1", getObjectLocalVariable1},
-    {"getObjectLocalVariable2", getObjectLocalVariable2},
+    {"setObjectLocalVariable1", setObjectLocalVariable<&CustomObject::localVariable1>},
+    {"setObjectLocalVariable2", setObjectLocalVariable<&CustomObject::localVariable2>},
+    {"getObjectLocalVariable1", getObjectLocalVariable<&CustomObject::localVariable1>},
+    {"getObjectLocalVariable2", getObjectLocalVariable<&CustomObject::localVariable2>},
     {"loadSound", loadSound},
     {"playSound", playSound},
     {"isPlayingSound", isPlayingSound},
@@ -718,4 +745,10 @@ static_assert(sizeof(API_FUNCTIONS) / sizeof(API_FUNCTIONS[0]) == 62, "the scrip
 
 void registerScriptApi(lua_State* lua) {
   for (const ApiFunction& entry : API_FUNCTIONS) lua_register(lua, entry.name, entry.function);
+}
+
+std::vector<const char*> scriptApiFunctionNames() {
+  std::vector<const char*> names;
+  for (const ApiFunction& entry : API_FUNCTIONS) names.push_back(entry.name);
+  return names;
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <vector>
+
 struct lua_State;
 
 // Registers the 62 API functions as globals, in their fixed order.
 void registerScriptApi(lua_State* lua);
+
+// Their names, in the same order (the authors' guide is checked against them).
+std::vector<const char*> scriptApiFunctionNames();

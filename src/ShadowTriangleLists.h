@@ -63,6 +63,8 @@ class ShadowTriangleLists {
   void clear() { block.reset(); }
   bool empty() const { return block == nullptr; }
   size_t totalSize() const { return block == nullptr ? 0 : block->ends[NB_FACES - 1]; }
+  // Heap bytes held (the block), for memory accounting.
+  size_t byteSize() const { return block == nullptr ? 0 : sizeof(Block) + totalSize() * sizeof(Float3); }
 
  private:
   // Header of a block; the points of all faces follow it, in face order.

@@ -16,6 +16,8 @@
 #include "Water.h"
 #include "WorldIndexator.h"
 
+#include <cctype>
+#include <cmath>
 #include <iostream>
 
 bool worldEditorModeForObjects = false;
@@ -28,6 +30,12 @@ const Float3 CAMERA_ABOVE_PLAYER(0.f, 10.f, 0.f);
 constexpr float FOG_DISTANCE_MARGIN = 400.f;
 constexpr float WATER_TILE_SIZE = 10.f;
 
+
+// The cursor's world position, each component truncated to an integer.
+Float3 editorLightOffset(Int3 cursor) {
+  const Float3 p = Float3(cursor) * 10.f;
+  return Float3(std::trunc(p.x()), std::trunc(p.y()), std::trunc(p.z()));
+}
 
 void setLighting(bool enabled) {
   deviceManager->scene3D->lightingEnabled = enabled;
@@ -43,7 +51,7 @@ World::World(Font* font, SoundManager* soundManager)
     : indexedWorld(std::make_unique<IndexedWorld>(font, soundManager)),
       water(std::make_unique<Water>(WATER_TILE_SIZE)),
       font(font),
-      editor(std::make_unique<Editor3D>()) {
+      editor(std::make_unique<Editor3D>(font, indexedWorld.get())) {
   showLoadingPicture();
   Scene3D& scene = *deviceManager->scene3D;
   scene.fieldOfView = 90.f;
@@ -91,7 +99,8 @@ void World::update(lua_State* script) {
   Scene3D& scene = *deviceManager->scene3D;
   scene.farPlane = viewDistance * 2.f;
 
-  const Float3 light = LIGHT_BASE + player->getPosition() + LIGHT_ABOVE_PLAYER;
+  const Float3 light = editorMode ? LIGHT_BASE + editorLightOffset(editor->cursor)
+                                  : LIGHT_BASE + player->getPosition() + LIGHT_ABOVE_PLAYER;
   scene.lightPositions[0][0] = light.x();
   scene.lightPositions[0][1] = light.y();
   scene.lightPositions[0][2] = light.z();
@@ -110,6 +119,10 @@ void World::update(lua_State* script) {
 }
 
 void World::placeCamera() {
+  if (editorMode) {
+    editor->updateCamera();
+    return;
+  }
   deviceManager->scene3D->placeAround(player->getPosition() + CAMERA_ABOVE_PLAYER, player->cameraDistance);
 }
 
@@ -132,22 +145,29 @@ void World::draw() {
   indexator.visibleDistance = viewDistance;
   worldEditorModeForObjects = editorMode;
   indexator.draw(editorMode);
-  if (!editorMode) editor->drawPick();
+  if (editorMode)
+    editor->drawCursor();
+  else
+    editor->drawPick();
 
   if (waterEnabled) water->draw(0.f, viewDistance * 2.f);
   glDisable(GL_FOG);
 }
 
 void World::draw2D(int nbObjectTypes) {
-  (void)nbObjectTypes;
   fullscreenPictureShown = scriptHost().fullscreenPictureDrawn;
   if (!fullscreenPictureShown && waterEnabled)
     water->drawUnderwaterTint(deviceManager->scene3D->camera.position);
   glColor4ub(255, 255, 255, 255);
+  if (editorMode) editor->drawOverlay(*font, nbObjectTypes);
 }
 
 void World::handleKey(unsigned char key, int nbObjectTypes) {
-  (void)nbObjectTypes;
+  if (std::tolower(key) == 'a' && editor->getDialogStep() < 1) editorMode = !editorMode;
+  if (editorMode) {
+    editor->handleKey(key, nbObjectTypes);
+    return;
+  }
   if (!editor->handlePickKey(key)) player->handleKey(key);
 }
 

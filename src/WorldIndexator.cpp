@@ -16,6 +16,16 @@
 WorldIndexator* worldIndexator = nullptr;
 
 namespace {
+int64_t tableCellLimit = WorldIndexator::MAX_TABLE_CELLS;
+}  // namespace
+
+void WorldIndexator::setMaxTableCells(int64_t cells) {
+  tableCellLimit = std::max<int64_t>(8, std::min(cells, MAX_TABLE_CELLS));
+}
+
+int64_t WorldIndexator::maxTableCells() { return tableCellLimit; }
+
+namespace {
 
 // Far outside any table, yet safe to subtract an origin from.
 constexpr float INDEX_LIMIT = 1073741824.f;  // 2^30
@@ -112,7 +122,7 @@ WorldRegion* WorldIndexator::getRegion(Int3 posIndex) {
 
 void WorldIndexator::allocateTable() {
   const int64_t cells = getNbCells();
-  CHECK_MSG(tableRegionSize > Int3(0, 0, 0) && cells <= MAX_TABLE_CELLS, "the region table is too large");
+  CHECK_MSG(tableRegionSize > Int3(0, 0, 0) && cells <= maxTableCells(), "the region table is too large");
   tableRegions.clear();
   tableRegions.resize(static_cast<size_t>(cells));
   CHECK_AS(!tableRegions.empty(), "tableRegions != NULL");
@@ -202,6 +212,17 @@ void WorldIndexator::compactTable() {
   resizeTable(min - tableRegionOrigin, max - tableRegionOrigin - tableRegionSize + Int3(1, 1, 1));
 }
 
+// The 27 points around the corner, every component moved by -0.01, 0 or
+// +0.01 (x outer, z inner).
+bool WorldIndexator::nearbyPointHasIndex(Float3 corner, Int3 posIndex) const {
+  const float offsets[3] = {-0.01f, 0.f, 0.01f};
+  for (int x = 0; x < 3; ++x)
+    for (int y = 0; y < 3; ++y)
+      for (int z = 0; z < 3; ++z)
+        if (getPosIndex(corner + Float3(offsets[x], offsets[y], offsets[z])) == posIndex) return true;
+  return false;
+}
+
 bool WorldIndexator::findRegionFor(Float3 c, Float3 s, Int3& posIndex) {
   const Float3 lo = c - s * 0.5f;
   const Float3 hi = c + s * 0.5f;
@@ -212,34 +233,21 @@ bool WorldIndexator::findRegionFor(Float3 c, Float3 s, Int3& posIndex) {
 
   const Int3 L = getPosIndex(lo);
   const Int3 H = getPosIndex(hi);
-  const float offsets[3] = {-0.01f, 0.f, 0.01f};
-  bool found = false;
   Int3 result;
-  if (L == H || s == Float3(0.f, 0.f, 0.f)) {
+  if (L == H || s == Float3(0.f, 0.f, 0.f))
     result = L;
-    found = true;
-  }
   // A box whose high faces lie on a border belongs to the region below it.
-  for (int x = 0; x < 3 && !found; ++x)
-    for (int y = 0; y < 3 && !found; ++y)
-      for (int z = 0; z < 3 && !found; ++z)
-        if (getPosIndex(hi + Float3(offsets[x], offsets[y], offsets[z])) == L) {
-          result = L;
-          found = true;
-        }
+  else if (nearbyPointHasIndex(hi, L))
+    result = L;
   // A box whose low faces lie just below a border belongs to the region above.
-  for (int x = 0; x < 3 && !found; ++x)
-    for (int y = 0; y < 3 && !found; ++y)
-      for (int z = 0; z < 3 && !found; ++z)
-        if (getPosIndex(lo + Float3(offsets[x], offsets[y], offsets[z])) == H) {
-          result = H;
-          found = true;
-        }
-  if (!found) return false;
+  else if (nearbyPointHasIndex(lo, H))
+    result = H;
+  else
+    return false;
 
   if (!isValidIndex(result)) {
     const Int3 absolute = result + tableRegionOrigin;
-    if (cellsIfExtendedTo(absolute) > MAX_TABLE_CELLS) return false;
+    if (cellsIfExtendedTo(absolute) > maxTableCells()) return false;
     result -= extendTableTo(absolute);
   }
   posIndex = result;
@@ -250,7 +258,7 @@ bool WorldIndexator::reserveRegions(Int3 first, Int3 last) {
   for (int a = 0; a < 3; ++a)
     if (first[a] < -MAX_REGION_INDEX || last[a] > MAX_REGION_INDEX || first[a] > last[a]) return false;
   const Int3 tableLast = tableRegionOrigin + tableRegionSize - Int3(1, 1, 1);
-  if (boxCells(componentMin(tableRegionOrigin, first), componentMax(tableLast, last)) > MAX_TABLE_CELLS)
+  if (boxCells(componentMin(tableRegionOrigin, first), componentMax(tableLast, last)) > maxTableCells())
     return false;
   if (!containsAbsolute(first)) extendTableTo(first);
   if (!containsAbsolute(last)) extendTableTo(last);
@@ -402,10 +410,12 @@ void WorldIndexator::loadRegions(WorldFileReader& reader) {
   for (int a = 0; a < 3; ++a) origin[a] = reader.readInt32();
   for (int a = 0; a < 3; ++a) size[a] = reader.readInt32();
   CHECK_MSG(size > Int3(0, 0, 0), "the world file's region table size is not positive");
+  fileTableOrigin = origin;
+  fileTableSize = size;
   int64_t nbFileRegions = 1;
   for (int a = 0; a < 3; ++a) {
     nbFileRegions *= size[a];
-    CHECK_MSG(nbFileRegions <= MAX_TABLE_CELLS, "the world file's region table is too large");
+    CHECK_MSG(nbFileRegions <= maxTableCells(), "the world file's region table is too large");
   }
   for (int a = 0; a < 3; ++a)
     CHECK_MSG(origin[a] >= -MAX_REGION_INDEX && int64_t(origin[a]) + size[a] - 1 <= MAX_REGION_INDEX,
@@ -417,7 +427,7 @@ void WorldIndexator::loadRegions(WorldFileReader& reader) {
   // system writes still puts every region where its content is.
   const Int3 last = origin + size - Int3(1, 1, 1);
   const Int3 tableLast = tableRegionOrigin + tableRegionSize - Int3(1, 1, 1);
-  CHECK_MSG(boxCells(componentMin(tableRegionOrigin, origin), componentMax(tableLast, last)) <= MAX_TABLE_CELLS,
+  CHECK_MSG(boxCells(componentMin(tableRegionOrigin, origin), componentMax(tableLast, last)) <= maxTableCells(),
             "the world file's region table is too large");
   if (!containsAbsolute(origin)) extendTableTo(origin);
   if (!containsAbsolute(last)) extendTableTo(last);

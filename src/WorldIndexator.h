@@ -20,8 +20,11 @@ class WorldRegion;
 // file.
 class WorldIndexator {
  public:
-  // The table never holds more regions than this.
+  // The table never holds more regions than this, unless a tool with a
+  // smaller memory budget lowers the limit (the fuzz targets do).
   static constexpr int64_t MAX_TABLE_CELLS = int64_t(1) << 20;
+  static void setMaxTableCells(int64_t cells);
+  static int64_t maxTableCells();
   // Region indices stay within +-this on every axis; content farther out is refused.
   static constexpr int MAX_REGION_INDEX = 1 << 20;
 
@@ -71,6 +74,12 @@ class WorldIndexator {
   // (nothing when it lies outside the table).
   void computeShadowsAll();
   void computeShadowsAt(Float3 point);
+  // The zones that can cast shadows into the column of regions (x, z): its
+  // own, and those of the columns at x - 1 and at z - 1 (the light comes
+  // from -x, +y and -z), layer by layer.
+  std::vector<CubeZone*> collectOccluders(int x, int z) const;
+  // The light of a region's shadows, far above it towards -x and -z.
+  Float3 regionLightPosition(Int3 posIndex) const;
 
   bool containsPoint(Float3 point) const;
   // The object with this serial in any region, or null.
@@ -92,6 +101,10 @@ class WorldIndexator {
   // stands for an empty region (a small file may ask for a large table).
   std::vector<std::unique_ptr<WorldRegion>> tableRegions;
   float visibleDistance = 0.f;
+  // The region table as the last world file read stored it (the loaded
+  // table also covers the regions it held before).
+  Int3 fileTableOrigin{0, 0, 0};
+  Int3 fileTableSize{0, 0, 0};
 
  private:
   size_t cellOf(Int3 posIndex) const;
@@ -100,6 +113,8 @@ class WorldIndexator {
   // Cells of the table once grown to contain the absolute index.
   int64_t cellsIfExtendedTo(Int3 absoluteIndex) const;
   bool containsAbsolute(Int3 absoluteIndex) const;
+  // True when a point within 0.01 of the corner on every axis has the index.
+  bool nearbyPointHasIndex(Float3 corner, Int3 posIndex) const;
   // Calls f(posIndex) for every valid index within the radius of the
   // camera's region, x outer, z inner.
   template <typename Visit>

@@ -3,12 +3,14 @@
 #include "CubeTypeManager.h"
 #include "Fatal.h"
 #include "LiteralHiddenFaceTest.h"
+#include "StaticShadowCaster.h"
 #include "WorldDisplay.h"
 #include "WorldFileReader.h"
 #include "WorldFileWriter.h"
 #include "ZoneGridHiddenFaceTest.h"
 
 #include <cmath>
+#include <iostream>
 
 namespace {
 
@@ -206,4 +208,21 @@ bool WorldRegion::intersectSegment(Float3 start, Float3 end, Float3& hit) const 
 
 void WorldRegion::collectZones(std::vector<CubeZone*>& zones) {
   for (CubeZone& zone : cubeZones) zones.push_back(&zone);
+}
+
+void WorldRegion::computeShadows(const std::vector<CubeZone*>& occluders, Float3 light) {
+  StaticShadowCaster caster(occluders);
+  computeShadows(caster, light);
+}
+
+void WorldRegion::computeShadows(StaticShadowCaster& caster, Float3 light) {
+  dropGeometry();
+  for (CubeZone& zone : cubeZones) {
+    std::cout << "=" << std::flush;
+    if (caster.compute(zone, light)) continue;
+    std::cout << std::endl
+              << "Shadows not computed for the zone at (" << zone.center.x() << ", " << zone.center.y() << ", "
+              << zone.center.z() << ") of size (" << zone.size.x() << ", " << zone.size.y() << ", " << zone.size.z()
+              << "): its faces are too large" << std::endl;
+  }
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class StaticShadowCaster;
 class WorldDisplay;
 class WorldFileReader;
 class WorldFileWriter;
@@ -41,6 +42,11 @@ class WorldRegion {
   bool containsPoint(Float3 point) const;
   bool intersectSegment(Float3 start, Float3 end, Float3& hit) const;
   void collectZones(std::vector<CubeZone*>& zones);
+  // Drops the geometry, then computes the static shadows of every zone for
+  // the light position, logging one "=" per zone. Zones too large to walk
+  // keep their shadow data (one log line each).
+  void computeShadows(const std::vector<CubeZone*>& occluders, Float3 light);
+  void computeShadows(StaticShadowCaster& caster, Float3 light);
 
   void dropGeometry() { vboSet.reset(); }
   bool isEmpty() const { return cubeZones.empty() && customObjects.empty(); }

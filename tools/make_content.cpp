@@ -1,5 +1,5 @@
 // Draws the demo game's pictures: font, menus, pointer, loading and title
-// cards, sky box, water and cube faces. Usage: make_content OUTPUT_DIR
+// cards, sky box, water, cube faces and the editor's height map. Usage: make_content OUTPUT_DIR
 // Every picture is a pure function of this program, so runs are repeatable.
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "Fatal.h"
 #include "content/CubeTextures.h"
 #include "content/FontSheet.h"
+#include "content/Heightmap.h"
 #include "content/Menus.h"
 #include "content/PngFile.h"
 #include "content/Sky.h"
@@ -75,6 +76,8 @@ void makePlainPictures(ContentWriter& out) {
   out.write("black_semi_transparent.png", Picture(8, 8, true, rgba(0, 0, 0, 128.0f / 255.0f)));
 }
 
+void makeIslandHeightmap(ContentWriter& out) { out.write("world_heightmap.png", makeHeightmap(512)); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,5 +91,6 @@ int main(int argc, char** argv) {
   makeCubeFaces(out);
   makeMenus(out);
   makeBackdrops(out);
+  makeIslandHeightmap(out);
   return 0;
 }

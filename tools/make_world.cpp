@@ -1,12 +1,16 @@
 // Builds world files from code with the engine's own classes, without a
 // window: face pictures are not loaded (only their names are stored).
 //
-//   make_world NAME OUTPUT     NAME: empty, flat, hills, records, bench, demo,
-//                                    frame_bench
+//   make_world NAME OUTPUT     NAME: empty, flat, starter, hills, records, bench,
+//                                    demo, frame_bench
+//
+// The demo world (demo/world.dat) ships with its static shadows computed;
+// world_shadows computes them for any other world file.
 
 #include "FakeCubeTextureSource.h"
 #include "HeadlessWorldDisplay.h"
 #include "IndexedWorld.h"
+#include "WorldIndexator.h"
 #include "demo_objects.h"
 #include "world_recipes.h"
 
@@ -21,6 +25,7 @@ int main(int argc, char** argv) {
   const std::map<std::string, std::function<void(IndexedWorld&)>> recipes = {
       {"empty", [](IndexedWorld&) {}},
       {"flat", worldRecipes::flat},
+      {"starter", worldRecipes::starter},
       {"hills", [](IndexedWorld& w) { worldRecipes::hills(w); }},
       {"records", worldRecipes::records},
       {"bench", [](IndexedWorld& w) { worldRecipes::benchmark(w); }},
@@ -28,6 +33,7 @@ int main(int argc, char** argv) {
        [](IndexedWorld& w) {
          worldRecipes::island(w);
          worldRecipes::placeDemoObjects(w);
+         w.getWorldIndexator().computeShadowsAll();
        }},
       {"frame_bench", [](IndexedWorld& w) { worldRecipes::frameBench(w); }},
   };

@@ -61,6 +61,14 @@ inline void flat(IndexedWorld& world) {
   createZones(world, Int3(-32, -1, -32), Int3(32, 0, 32), t.grass);
 }
 
+// The world of a new game: the demo's cube types and a grass floor of
+// 48 x 48 cubes on two layers of dirt around the origin, its top at y = 0.
+inline void starter(IndexedWorld& world) {
+  const Types t = addDemoTypes(world);
+  createZones(world, Int3(-24, -3, -24), Int3(24, -1, 24), t.dirt);
+  createZones(world, Int3(-24, -1, -24), Int3(24, 0, 24), t.grass);
+}
+
 // Hills over (2 half + 1) ^ 2 columns around the origin, a brick house with
 // a plank roof and a few trees.
 inline void hills(IndexedWorld& world, int half = 48) {

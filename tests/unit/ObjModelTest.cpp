@@ -249,7 +249,15 @@ TEST_F(ObjBadInputDeathTest, MalformedFilesEndWithTheirMessage) {
       {"unknown v token", "vp 1 2\n", "", "glmFirstPass(): Unknown token \"vp\".\n"},
       {"huge unknown word", hugeWord + "\n", "", "glmFirstPass(): Unknown token \"" + hugeWord + "\".\n"},
       {"index 0", tri + "f 0 1 2\n", "", "Message: glmReadData(): vertex index 0 outside 1..3\n"},
-      {"negative index", tri + "f -1 2 3\n", "", "Message: glmReadData(): vertex index -1 outside 1..3\n"},
+      {"relative index before the first vertex", tri + "f -4 2 3\n", "",
+       "Message: glmReadData(): vertex index -4 reaches before the first, 3 read before this face\n"},
+      // Counted from what was read before the face, not from the file's total.
+      {"relative index before the vertices read so far", "v 0 0 0\nf 1 1 -2\n" + tri, "",
+       "Message: glmReadData(): vertex index -2 reaches before the first, 1 read before this face\n"},
+      {"relative texture index", tri + "vt 0 0\nf 1/-1 2/-2 3/-1\n", "",
+       "Message: glmReadData(): texture coordinate index -2 reaches before the first, 1 read before this face\n"},
+      {"relative normal index without normals", tri + "f 1//-1 2//-1 3//-1\n", "",
+       "Message: glmReadData(): normal index -1 reaches before the first, 0 read before this face\n"},
       {"index above the count", tri + "f 1 2 4\n", "", "Message: glmReadData(): vertex index 4 outside 1..3\n"},
       {"index beyond 64 bits", tri + "f 1 2 99999999999999999999999\n", "", "outside 1..3\n"},
       {"late corner", tri + "f 1 2 3 7\n", "", "Message: glmReadData(): vertex index 7 outside 1..3\n"},
@@ -489,6 +497,34 @@ TEST_F(ModelCacheTest, ObjModelCollisionUsesItsTriangles) {
   EXPECT_EQ(result, Float3(1, 1, 0));
   EXPECT_FALSE(model.collidesWithPoint(Float3(1, 1, 0)));
   EXPECT_FALSE(model.findCollisionPoint(Float3(1, 1, 3), Float3(1, 1, -3), result));
+}
+
+// Relative (negative) indices count back from the last vertex, texture
+// coordinate or normal read before the face: the same model written both
+// ways gives the same arrays once loaded for drawing (normals, weld).
+TEST_F(ModelCacheTest, RelativeIndicesLoadAsTheirAbsoluteOnes) {
+  const std::string vertices = "v 0 0 0\nv 10 0 0\nv 10 10 0\nv 0 10 0\nvt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 1\n";
+  const std::string more = "v 0 0 10\nv 10 0 10\nv 5 5 15\nvt 0.5 0.5\nvn 0 1 0\nvn 1 0 0\n";
+  write("absolute.obj", vertices + "f 1/1/1 2/2/1 3/3/1 4/1/1\n" + more +
+                            "f 5/4/3 6/1/2 7/2/2\nf 5//3 6//2 3//1\nf 1 5 7\nf 1/4 2/3 3/2\n");
+  write("relative.obj", vertices + "f -4/-3/-1 -3/-2/-1 -2/-1/-1 -1/-3/-1\n" + more +
+                            "f -3/-1/-1 -2/-4/-2 -1/-3/-2\nf -3//-1 -2//-2 3//1\nf 1 -3 -1\nf -7/-1 2/-2 -5/-3\n");
+  ObjModel absolute("absolute.obj", 1.0f, 0.001f);
+  ObjModel relative("relative.obj", 1.0f, 0.001f);
+  const ObjModelData& a = *modelCache.getEntry(absolute.getCacheIndex()).data;
+  const ObjModelData& r = *modelCache.getEntry(relative.getCacheIndex()).data;
+  ASSERT_EQ(a.numtriangles, 6u);
+  EXPECT_EQ(describe(r), describe(a));
+  EXPECT_EQ(r.vertices, a.vertices);
+  EXPECT_EQ(r.texcoords, a.texcoords);
+  EXPECT_EQ(r.normals, a.normals);
+  EXPECT_EQ(r.facetnorms, a.facetnorms);
+  for (uint32_t t = 0; t < a.numtriangles; ++t) {
+    EXPECT_THAT(r.triangles[t].vindices, ::testing::ElementsAreArray(a.triangles[t].vindices)) << t;
+    EXPECT_THAT(r.triangles[t].tindices, ::testing::ElementsAreArray(a.triangles[t].tindices)) << t;
+    EXPECT_THAT(r.triangles[t].nindices, ::testing::ElementsAreArray(a.triangles[t].nindices)) << t;
+    EXPECT_EQ(r.triangles[t].findex, a.triangles[t].findex) << t;
+  }
 }
 
 class ModelCacheDeathTest : public ModelFilesTest {};

@@ -101,7 +101,7 @@ TEST(PlayerMovement, TurningRateAndPeriodCap) {
 }
 
 TEST(PickCreation, ArrowsFollowTheViewQuarterAndSpaceConfirms) {
-  Editor3D editor;
+  Editor3D editor(nullptr, nullptr);
   EXPECT_EQ(editor.moveDirection(KEY_RIGHT), Int3(-1, 0, 0));
   EXPECT_EQ(editor.moveDirection(KEY_PAGE_UP), Int3(0, 1, 0));
   EXPECT_EQ(editor.moveDirection('x'), Int3(0, 0, 0));
@@ -126,7 +126,7 @@ TEST(PickCreation, ArrowsFollowTheViewQuarterAndSpaceConfirms) {
 }
 
 TEST(PickCreationDeathTest, ViewQuarterOutOfRange) {
-  Editor3D editor;
+  Editor3D editor(nullptr, nullptr);
   editor.viewQuarter = 4;
   EXPECT_EXIT(editor.moveDirection(KEY_LEFT), ::testing::ExitedWithCode(1), "Condition: false");
 }

@@ -132,6 +132,24 @@ TEST(WorldIndexator, NonFiniteAndFarContentIsRefused) {
   EXPECT_FALSE(ix.isValidIndex(ix.getPosIndex(Float3(nan, 0, 0))));
 }
 
+// A tool may lower the table limit; content past it is refused as past the
+// full limit would be, and the default comes back when it is raised again.
+TEST(WorldIndexator, LoweredTableLimitRefusesLargerTables) {
+  WorldIndexator::setMaxTableCells(64);
+  {
+    HeadlessWorld h;
+    WorldIndexator& ix = h.indexator();
+    EXPECT_TRUE(ix.addCustomObject(object(Float3(320.f * 14, 5, 5), 0)));  // 16 x 2 x 2
+    EXPECT_FALSE(ix.addCustomObject(object(Float3(320.f * 15, 5, 5), 0)));
+    EXPECT_EQ(ix.tableRegionSize, Int3(16, 2, 2));
+    EXPECT_FALSE(ix.reserveRegions(Int3(0, 0, 0), Int3(0, 0, 16)));
+  }
+  WorldIndexator::setMaxTableCells(1);
+  EXPECT_EQ(WorldIndexator::maxTableCells(), 8);  // the initial table always fits
+  WorldIndexator::setMaxTableCells(WorldIndexator::MAX_TABLE_CELLS * 4);
+  EXPECT_EQ(WorldIndexator::maxTableCells(), WorldIndexator::MAX_TABLE_CELLS);
+}
+
 TEST(WorldIndexatorDeathTest, ObjectThatCannotBeFiledIsFatal) {
   HeadlessWorld h;
   EXPECT_EXIT(h.world->addCustomObject(Float3(std::numeric_limits<float>::quiet_NaN(), 0, 0), 0),

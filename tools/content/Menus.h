@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CubeTextures.h"
+#include "EditorHelp.h"
 #include "Iso.h"
 #include "Picture.h"
 #include "Shapes.h"
@@ -255,61 +256,40 @@ inline Picture makeMousePointer() {
   return pic;
 }
 
-// Help panel shown under the editor's "Help" menu: the editor's keys.
+// Help panel shown under the editor's "Help" menu, which opens at (150,
+// 100) with its title bar 30 pixels high: the panel fills the top-left
+// 640 x 464 pixels of the picture, so an 800 x 600 window shows it whole.
 inline Picture makeEditorBox(const MenuPainter& p) {
-  Picture pic(512, 512, true);
-  Box panel{0, 0, 512, 512};
-  fillRoundedBox(pic, panel.inset(0.5f), 12.0f, verticalGradient(panel, rgba(0.08f, 0.10f, 0.15f, 0.92f),
-                                                                 rgba(0.05f, 0.06f, 0.10f, 0.94f)));
-  strokeRoundedBox(pic, panel.inset(0.5f), 12.0f, 1.0f, solid(rgba(1, 1, 1, 0.14f)));
+  const int panelWidth = 640, panelHeight = 464;
+  Picture pic(1024, 512, true, rgba(0, 0, 0, 0));
+  Box panel{0, 0, static_cast<float>(panelWidth), static_cast<float>(panelHeight)};
+  // Opaque, so that the world behind never shows through the text.
+  fillRoundedBox(pic, panel, 12.0f,
+                 verticalGradient(panel, rgba(0.09f, 0.11f, 0.16f, 1.0f), rgba(0.05f, 0.06f, 0.10f, 1.0f)));
+  strokeRoundedBox(pic, panel.inset(0.5f), 12.0f, 1.0f, solid(rgba(0.30f, 0.34f, 0.42f, 1.0f)));
   p.bold18.draw(pic, "Editor keys", 18, 32, palette::kText);
   fillRoundedBox(pic, Box{18, 40, 62, 43}, 1.5f, solid(palette::kAccent));
+  p.regular13.draw(pic, "Every command is also in the menus of the Menu button (top right).", 150, 32,
+                   palette::kTextDim);
 
-  struct Line {
-    const char* keys;
-    const char* action;
-  };
-  struct Section {
-    const char* title;
-    std::vector<Line> lines;
-  };
-  const std::vector<Section> sections = {
-      {"MOVE",
-       {{"\u2190 \u2192 \u2191 \u2193", "move the cursor"},
-        {"PgUp  PgDn", "cursor up / down"},
-        {"F2 + move", "move half a region at a time"},
-        {"drag  wheel", "turn the camera / zoom"}}},
-      {"BUILD",
-       {{"Space", "mark a corner, then fill the box"},
-        {"X", "place a script object"},
-        {"D  /  Del", "delete the nearest cube / the one at the cursor"},
-        {"F2 + D  /  Del", "clear this region / all regions"},
-        {"I", "cursor back to the origin"}}},
-      {"TYPES",
-       {{"F3 + PgUp  PgDn", "next / previous cube type"},
-        {"F3 + Q  /  M", "add a cube type / change the current one"},
-        {"F3 + R", "remove the last cube type"},
-        {"T + PgUp  PgDn", "next / previous script object type"}}},
-      {"WORLD",
-       {{"G", "ground for this region (hold 1\u20134: hills)"},
-        {"F2 + G", "landscape from the height map"},
-        {"H  /  F2 + H", "shadows of this region / of all regions"},
-        {"S  /  L", "save / load world.dat"},
-        {"A", "leave the editor"}}}};
-  int y = 68;
-  const int keyColumn = 18, actionColumn = 152;
-  for (const Section& section : sections) {
-    p.heading(pic, section.title, keyColumn, y, 494);
-    y += 20;
-    for (const Line& line : section.lines) {
-      CHECK_MSG(actionColumn + p.regular13.measure(line.action) <= 500, line.action);
-      p.bold12.draw(pic, line.keys, keyColumn, y, rgba(0.92f, 0.95f, 1.0f));
-      p.regular13.draw(pic, line.action, actionColumn, y, palette::kTextDim);
-      y += 18;
+  const int columnX[2] = {16, 328};
+  const int columnEnd[2] = {316, 630};
+  const int keyWidth[2] = {90, 100};
+  int y[2] = {68, 68};
+  for (const EditorHelpSection& section : editorHelpSections()) {
+    const int c = section.column;
+    p.heading(pic, section.title, columnX[c], y[c], static_cast<float>(columnEnd[c]));
+    y[c] += 20;
+    for (const EditorHelpLine& line : section.lines) {
+      CHECK_MSG(p.bold12.measure(line.keys) < keyWidth[c] - 4, line.keys);
+      CHECK_MSG(columnX[c] + keyWidth[c] + p.regular13.measure(line.action) <= columnEnd[c], line.action);
+      p.bold12.draw(pic, line.keys, columnX[c], y[c], rgba(0.92f, 0.95f, 1.0f));
+      p.regular13.draw(pic, line.action, columnX[c] + keyWidth[c], y[c], palette::kTextDim);
+      y[c] += 18;
     }
-    y += 6;
+    y[c] += 8;
   }
-  CHECK_MSG(y <= 512, "editor help does not fit its panel");
+  CHECK_MSG(y[0] <= panelHeight && y[1] <= panelHeight, "editor help does not fit its panel");
   return pic;
 }
 

@@ -1,0 +1,299 @@
+"""The world editor through the real window: mode switch, boxes of cubes,
+the cursor, floating menus, the cube type dialog, saving, loading, undo."""
+
+import os
+import struct
+
+from harness import Game, Picture, check, shown_fraction, DEMO_DIR
+from test_world import DATA_FILES, keep_screenshot
+from worlds import STONE, world_file
+
+# One cube type and no zones: everything in the saved file was made here.
+EMPTY_WORLD = world_file([STONE], {})
+
+# Draws the world and its 2D layer (where the editor's overlay goes) and
+# reports every change of the editor mode.
+EDITOR_SCRIPT = """
+mode = -1
+function lua_onInitGame() setFogColor(160, 190, 230) end
+function lua_onUninitGame() end
+function lua_getNbObjects() return 2 end
+function lua_loop()
+  local now = isEditorMode()
+  if now ~= mode then
+    mode = now
+    print("editor " .. mode)
+  end
+  clearBackground()
+  draw3DWorld()
+  draw2DWorld()
+end
+"""
+
+MENU_X, MENU_Y = 100, 50   # where a "Menu" menu opens
+TITLE_HEIGHT, ENTRY_HEIGHT = 30, 50
+
+
+def editor_game(world=EMPTY_WORLD):
+    return Game(files=DATA_FILES, write={"world.dat": world, "world.lua": EDITOR_SCRIPT})
+
+
+def enter_editor(game):
+    game.wait_ready()
+    game.wait_for_line("lua print: editor 0")
+    game.key("a")
+    game.wait_for_line("lua print: editor 1")
+
+
+def save(game):
+    game.key("s")
+    game.wait_for_line("==== World saved to file")
+    with open(os.path.join(game.dir, "world.dat"), "rb") as f:
+        return f.read()
+
+
+def dialog_shown(image):
+    """The dialog's prompt: white text along the bottom line, where the
+    editor shows nothing else."""
+    white = sum(1 for y in range(572, 592) for x in range(300, 600, 2) if min(image.pixel(x, y)) >= 230)
+    return white >= 30
+
+
+def menu_button_shown(image):
+    """The white "Menu" at the top right: the editor's overlay is on screen."""
+    white = sum(1 for y in range(4, 26) for x in range(702, 790) if min(image.pixel(x, y)) >= 230)
+    return white >= 20
+
+
+def open_dialog(game):
+    """F3 + q. F3 stays down until the dialog shows: a release handled in
+    the same frame as the 'q' would leave the 'q' without it."""
+    game.key_down("F3")
+    game.key("q")
+    game.wait_for_screen(dialog_shown, "the cube type dialog")
+    game.key_up("F3")
+
+
+# ------------------------------------------------------------- world file
+
+def read_world(data):
+    """(cube type names, [(centre, size, type index)], [(position, type number)])."""
+    pos = 0
+
+    def take(fmt):
+        nonlocal pos
+        values = struct.unpack_from("<" + fmt, data, pos)
+        pos += struct.calcsize("<" + fmt)
+        return values
+
+    check(data[:5] == b"WORLD", "no world file magic")
+    pos = 5
+    _version, nb_types = take("ii")
+    types = []
+    for _ in range(nb_types):
+        names = []
+        for _ in range(6):
+            (length,) = take("i")
+            names.append(data[pos:pos + length].decode())
+            pos += length
+        take("4B")
+        types.append(names)
+    take("3i")
+    size = take("3i")
+    zones, objects = [], []
+    for _ in range(size[0] * size[1] * size[2]):
+        count, _extra = take("ii")
+        for _ in range(count):
+            values = take("3f3fii")
+            for _ in range(6):
+                (points,) = take("i")
+                if points > 0:
+                    take("%df" % (3 * points))
+            zones.append((values[0:3], values[3:6], values[6]))
+        count, _extra = take("ii")
+        for _ in range(count):
+            values = take("3fi")
+            objects.append((values[0:3], values[3]))
+    check(pos == len(data), "bytes after the last region")
+    return types, zones, objects
+
+
+# ------------------------------------------------------------------ font
+
+_glyph_widths = None
+
+
+def text_width(text):
+    """Width of a text as the game's font measures it: a cell per glyph from
+    one column before its ink to three columns past it, 16 per space."""
+    global _glyph_widths
+    if _glyph_widths is None:
+        font = Picture(os.path.join(DEMO_DIR, "default_font.png"))
+        empty = [all(font.pixel(x, y)[3] == 0 for y in range(font.height)) for x in range(font.width)]
+        _glyph_widths = {}
+        c = 0
+        for code in range(33, 127):
+            while c < font.width and empty[c]:
+                c += 1
+            first = c
+            while c < font.width and not empty[c]:
+                c += 1
+            _glyph_widths[chr(code)] = c - first + 4
+    return sum(16 if ch == " " else _glyph_widths.get(ch, 0) for ch in text)
+
+
+def menu_width(title, entries):
+    return max([text_width(title) + 20] + [text_width(e) for e in entries]) + 20
+
+
+MAIN_ENTRIES = ["Help", "Cube aggregate types", "Script object types", "Generate landscapes",
+                "Delete cubes and objects", "Shadows calculation", "Save and load"]
+
+
+def entry_point(x, y, index):
+    """A point well inside entry `index` of a menu at (x, y)."""
+    return x + 30, y + TITLE_HEIGHT + ENTRY_HEIGHT * index + 20
+
+
+# ------------------------------------------------------------------ cases
+
+def test_a_switches_the_editor_on_and_off_but_not_inside_the_dialog():
+    with editor_game() as game:
+        enter_editor(game)
+        # The dialog takes every key, 'a' included.
+        open_dialog(game)
+        game.type("a")
+        game.key("Escape")
+        game.key("a")
+        game.wait_for_line("lua print: editor 0")
+        # Back in the game 'a' goes to the editor again.
+        game.key("a")
+        game.wait_for_line("lua print: editor 1")
+        lines = [l for l in game.lines() if l.startswith("lua print: editor")]
+        check(lines == ["lua print: editor 0", "lua print: editor 1", "lua print: editor 0",
+                        "lua print: editor 1"], "mode changes: %s" % lines)
+        game.key("Escape", "q")
+        game.expect_exit(0)
+
+
+def test_marked_boxes_are_saved_split_at_region_borders():
+    with editor_game() as game:
+        enter_editor(game)
+        # The first view: the left arrow is +x, the up arrow +z, page up +y.
+        game.key("space", "Left", "Left", "Left", "Prior", "Prior", "Up", "space")
+        # From the origin with F2: two steps of 16 cubes to x = 32, then
+        # eight cubes to x = 40, one down and one forward: across the border
+        # at x = 32.
+        game.key("i", "space")
+        # F2 stays down until the save after the two steps is logged.
+        game.key_down("F2")
+        game.key("Left", "Left")
+        save(game)
+        game.key_up("F2")
+        game.key(*(["Left"] * 8 + ["Next", "Up", "space"]))
+        types, zones, _ = read_world(save(game))
+        check(types == [STONE], "cube types: %s" % types)
+        expected = [((15.0, 10.0, 5.0), (30.0, 20.0, 10.0), 0),
+                    ((160.0, -5.0, 5.0), (320.0, 10.0, 10.0), 0),
+                    ((360.0, -5.0, 5.0), (80.0, 10.0, 10.0), 0)]
+        check(sorted(zones) == sorted(expected), "zones in world.dat: %s" % zones)
+        game.key("Escape", "q")
+        game.expect_exit(0)
+
+
+def test_the_dialog_adds_a_type_from_typed_names_and_refuses_a_missing_picture():
+    with editor_game() as game:
+        enter_editor(game)
+        open_dialog(game)
+        game.type("grass_top.png")
+        game.key(*(["Return"] * 6))
+        game.key("y", "y", "n", "y")
+        game.wait_for_line("Add cube type with grass_top.png, etc. and collidable = 1")
+        keep_screenshot(game.screenshot(), "editor-overlay.png")
+
+        open_dialog(game)
+        game.type("stone.png")
+        game.key("Return", "Return")
+        game.type("_none")
+        game.key(*(["Return"] * 4))
+        image = game.screenshot()
+        keep_screenshot(image, "editor-dialog.png")
+        game.key("n", "n", "n", "n")
+        game.wait_for_line("Could not create new cube aggregate type, missing file : stone.png_none")
+        types, _, _ = read_world(save(game))
+        check(types == [STONE, ["grass_top.png"] * 6], "cube types: %s" % types)
+        game.key("Escape", "q")
+        game.expect_exit(0)
+
+
+def test_undo_redo_and_load_through_the_keys():
+    with editor_game() as game:
+        enter_editor(game)
+        game.key("space", "Left", "Prior", "Up", "space")
+        game.key("ctrl+z")
+        game.wait_for_line("Undo: create cubes")
+        check(read_world(save(game))[1] == [], "the undone box was saved")
+        game.key("ctrl+y")
+        game.wait_for_line("Redo: create cubes")
+        saved = save(game)
+        check(len(read_world(saved)[1]) == 1, "the redone box was not saved")
+        # A box made after the save is gone once the file is loaded again.
+        game.key("space", "Left", "Prior", "Up", "space", "l")
+        game.wait_for_line("==== Loading world done")
+        check(save(game) == saved, "loading did not restore the saved world")
+        game.key("ctrl+z")
+        game.wait_for_line("Nothing to undo")
+        game.key("Escape", "q")
+        game.expect_exit(0)
+
+
+def test_menu_button_submenus_dragging_and_the_close_box():
+    with editor_game() as game:
+        enter_editor(game)
+        width = menu_width("Menu", MAIN_ENTRIES)
+        # Two clicks on the button: two "Menu" menus, one over the other.
+        before = game.wait_for_screen(menu_button_shown, "the Menu button")
+        game.click(750, 15)
+        game.click(750, 15)
+        gap = (MENU_X + 20, MENU_Y + 72, MENU_X + 60, MENU_Y + 78)  # between two entry rows
+
+        def shade(image):
+            return image.mean_brightness(*gap) / max(1.0, before.mean_brightness(*gap))
+
+        game.wait_for_screen(lambda i: shade(i) < 0.35, "two menus over the world")
+        # The close box of the older one: one menu remains.
+        game.click(MENU_X + width - 10, MENU_Y + 10)
+        game.wait_for_screen(lambda i: 0.4 < shade(i) < 0.65, "one menu left")
+
+        # "Save and load", then its first entry saves the world.
+        game.click(*entry_point(MENU_X, MENU_Y, 6))
+        save_x, save_y = MENU_X + 50, MENU_Y + 50
+        game.click(*entry_point(save_x, save_y, 0))
+        game.wait_for_line("==== World saved to file")
+        save_width = menu_width("Save and load", ["Save world into world.dat [s]", "Load world from world.dat [l]"])
+        game.click(save_x + save_width - 10, save_y + 10)
+
+        # "Help" shows the help picture under its title bar.
+        game.click(750, 15)
+        game.click(*entry_point(MENU_X, MENU_Y, 0))
+        help_x, help_y = MENU_X + 50, MENU_Y + 50
+        picture = "menus/editor_box.png"
+        image = game.wait_for_screen(lambda i: shown_fraction(i, picture, help_x, help_y + TITLE_HEIGHT) > 0.97,
+                                     "the help picture under the Help menu")
+        keep_screenshot(image, "editor-help.png")
+        # Dragged by its title bar 60 pixels left and 40 up.
+        grab = (help_x + 10, help_y + 15)
+        game.move(*grab)
+        game.mouse_down()
+        for step in range(1, 5):
+            game.move(grab[0] - 15 * step, grab[1] - 10 * step)
+        game.mouse_up()
+        help_x, help_y = help_x - 60, help_y - 40
+        game.wait_for_screen(lambda i: shown_fraction(i, picture, help_x, help_y + TITLE_HEIGHT) > 0.97,
+                             "the help picture where its menu was dragged to")
+        # Its close box takes it away.
+        game.click(help_x + menu_width("Help", []) - 10, help_y + 10)
+        game.wait_for_screen(lambda i: shown_fraction(i, picture, help_x, help_y + TITLE_HEIGHT) < 0.3,
+                             "the help picture gone")
+        game.key("Escape", "q")
+        game.expect_exit(0)

@@ -1,0 +1,429 @@
+// The editor's keys and menus on a world without a window.
+#include "Editor3D.h"
+#include "Editor3DWorldGeneration.h"
+#include "EditorMenu.h"
+#include "KeyboardManager.h"
+#include "WorldTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Box {
+  Float3 center, size;
+  int32_t type;
+};
+
+std::vector<Box> allZones(WorldIndexator& ix) {
+  std::vector<Box> boxes;
+  for (const auto& region : ix.tableRegions)
+    if (region != nullptr)
+      for (const CubeZone& zone : region->cubeZones) boxes.push_back({zone.center, zone.size, zone.cubeTypeIndex});
+  return boxes;
+}
+
+EditorHeldKeys holding(bool f2, bool f3 = false) {
+  EditorHeldKeys held;
+  held.f2 = f2;
+  held.f3 = f3;
+  return held;
+}
+
+// A scratch working folder holding face pictures (empty files) in both
+// picture folders, the current folder while it lives.
+class ScratchFolderWithPictures {
+ public:
+  explicit ScratchFolderWithPictures(const std::vector<std::string>& names) : folder(makeScratchFolder()) {
+    if (getcwd(previous, sizeof previous) == nullptr) std::abort();
+    if (chdir(folder.c_str()) != 0) std::abort();
+    mkdir("cube_textures", 0777);
+    mkdir("cube_shadowed_textures", 0777);
+    for (const std::string& name : names) {
+      std::ofstream("cube_textures/" + name).put('x');
+      std::ofstream("cube_shadowed_textures/" + name).put('x');
+    }
+  }
+  ~ScratchFolderWithPictures() {
+    if (chdir(previous) != 0) std::abort();
+    removeScratchFolder(folder);
+  }
+
+ private:
+  std::string folder;
+  char previous[4096];
+};
+
+class EditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h.addType();
+    previousWorldFile = worldFileName;
+  }
+  void TearDown() override {
+    worldFileName = previousWorldFile;
+    generationSettings() = GenerationSettings();
+  }
+
+  void keys(const std::vector<int>& codes, EditorHeldKeys held = EditorHeldKeys()) {
+    for (int code : codes) editor.handleKeyWith(static_cast<unsigned char>(code), 2, held);
+  }
+  EditorMenu& menu(const std::string& title) {
+    for (auto& open : editor.openMenus)
+      if (open->title == title) return *open;
+    ADD_FAILURE() << "no open menu " << title;
+    return *editor.openMenus.front();
+  }
+  bool isOpen(const std::string& title) const {
+    for (auto& open : editor.openMenus)
+      if (open->title == title) return true;
+    return false;
+  }
+  // Clicks entry `text` of the open menu `title`.
+  void choose(const std::string& title, const std::string& text) {
+    EditorMenu& m = menu(title);
+    for (size_t i = 0; i < m.entries.size(); ++i)
+      if (m.entries[i] == text) {
+        editor.runMenuEntry(m, static_cast<int>(i), 2);
+        return;
+      }
+    ADD_FAILURE() << "no entry " << text << " in " << title;
+  }
+
+  HeadlessWorld h;
+  Editor3D editor{nullptr, h.world.get()};
+  std::string previousWorldFile;
+};
+
+TEST_F(EditorTest, MarkingTwoCornersCreatesTheBoxBetweenThem) {
+  // View quarter 0: the left arrow is +x, the up arrow +z, page up +y.
+  keys({' ', KEY_LEFT, KEY_LEFT, KEY_LEFT, KEY_PAGE_UP, KEY_PAGE_UP, KEY_UP});
+  EXPECT_EQ(editor.cursor, Int3(3, 2, 1));
+  EXPECT_TRUE(editor.isMarking);
+  keys({' '});
+  EXPECT_FALSE(editor.isMarking);
+  std::vector<Box> zones = allZones(h.indexator());
+  ASSERT_EQ(zones.size(), 1u);
+  EXPECT_EQ(zones[0].center, Float3(15.f, 10.f, 5.f));
+  EXPECT_EQ(zones[0].size, Float3(30.f, 20.f, 10.f));
+  // A second corner sharing an axis with the first creates nothing.
+  keys({' ', KEY_LEFT, KEY_PAGE_UP, ' '});
+  EXPECT_FALSE(editor.isMarking);
+  EXPECT_EQ(allZones(h.indexator()).size(), 1u);
+}
+
+TEST_F(EditorTest, ABoxAcrossARegionBorderBecomesTwoZones) {
+  editor.cursor = Int3(40, 1, 1);
+  keys({' '});
+  editor.cursor = Int3(0, 0, 0);
+  keys({' '});
+  std::vector<Box> zones = allZones(h.indexator());
+  ASSERT_EQ(zones.size(), 2u);
+  EXPECT_EQ(zones[0].size.x() + zones[1].size.x(), 400.f);
+}
+
+TEST_F(EditorTest, WithoutCubeTypesSpaceMarksNothing) {
+  h.world->getCubeTypeManager().removeLastCubeType();
+  keys({' '});
+  EXPECT_FALSE(editor.isMarking);
+}
+
+TEST_F(EditorTest, CursorStepsFollowTheViewAndF2MakesThemHalfARegion) {
+  keys({KEY_RIGHT}, holding(true));
+  EXPECT_EQ(editor.cursor, Int3(-16, 0, 0));
+  keys({KEY_PAGE_DOWN}, holding(true));
+  EXPECT_EQ(editor.cursor, Int3(-16, -16, 0));
+  keys({'i'}, holding(true));
+  EXPECT_EQ(editor.cursor, Int3(0, 0, 0));
+  editor.viewQuarter = 1;
+  keys({KEY_UP});
+  EXPECT_EQ(editor.cursor, Int3(-1, 0, 0));
+  keys({'z', '1', 'A'});
+  EXPECT_EQ(editor.cursor, Int3(-1, 0, 0));
+}
+
+TEST_F(EditorTest, TypeSelectionKeysStayInRange) {
+  h.addType();
+  h.addType();
+  EditorHeldKeys f3 = holding(false, true);
+  keys({KEY_PAGE_UP, KEY_PAGE_UP, KEY_PAGE_UP}, f3);
+  EXPECT_EQ(editor.currentCubeType, 2);
+  keys({KEY_PAGE_DOWN}, f3);
+  EXPECT_EQ(editor.currentCubeType, 1);
+  EditorHeldKeys t;
+  t.t = true;
+  keys({KEY_PAGE_UP, KEY_PAGE_UP}, t);  // two script object types
+  EXPECT_EQ(editor.currentScriptObjectType, 1);
+  keys({'r'});
+  EXPECT_EQ(editor.currentCubeType, 1);
+  EXPECT_EQ(h.world->getNbCubeType(), 3);
+}
+
+// A removed type's zones stay in the world, inert, and are saved as they are.
+TEST_F(EditorTest, RemovingATypeStillUsedKeepsItsZonesInertAndSaved) {
+  h.addType();
+  editor.currentCubeType = 1;
+  editor.cursor = Int3(2, 2, 2);
+  keys({' '});
+  editor.cursor = Int3(0, 0, 0);
+  keys({' '});
+  ASSERT_TRUE(h.indexator().containsPoint(Float3(10.f, 10.f, 10.f)));
+  WorldRegion* region = h.indexator().getRegion(Int3(1, 1, 1));
+  VBOSet before;
+  WorldRegion::appendZonesGeometry(before, region->cubeZones, false);
+  ASSERT_FALSE(before.groups.empty());
+  region->vboSet = std::make_unique<VBOSet>();
+  keys({'r'}, holding(false, true));
+  EXPECT_EQ(h.world->getNbCubeType(), 1);
+  EXPECT_EQ(editor.currentCubeType, 0);
+  EXPECT_EQ(region->vboSet, nullptr);
+  ASSERT_EQ(allZones(h.indexator()).size(), 1u);
+  EXPECT_EQ(allZones(h.indexator())[0].type, 1);
+  EXPECT_FALSE(h.indexator().containsPoint(Float3(10.f, 10.f, 10.f)));
+  VBOSet after;
+  WorldRegion::appendZonesGeometry(after, region->cubeZones, false);
+  EXPECT_TRUE(after.groups.empty());
+
+  const std::string folder = makeScratchFolder();
+  worldFileName = folder + "/world.dat";
+  keys({'s'});
+  h.world->clearAllRegions();
+  h.world->loadWorldFrom(worldFileName);
+  ASSERT_EQ(allZones(h.indexator()).size(), 1u);
+  EXPECT_EQ(allZones(h.indexator())[0].type, 1);
+  EXPECT_EQ(h.world->getNbCubeType(), 1);
+  removeScratchFolder(folder);
+}
+
+// The menu entry drops the regions' geometry as the key does.
+TEST_F(EditorTest, RemovingTheLastTypeFromTheMenu) {
+  h.addType();
+  editor.currentCubeType = 1;
+  WorldRegion* region = h.indexator().getRegion(Int3(1, 1, 1));
+  region->vboSet = std::make_unique<VBOSet>();
+  editor.runMenuEntry(editor.openMainMenu(), 1, 2);
+  choose("Cube aggregate types", "Remove last cube type [F3+r]");
+  EXPECT_EQ(h.world->getNbCubeType(), 1);
+  EXPECT_EQ(editor.currentCubeType, 0);
+  EXPECT_EQ(region->vboSet, nullptr);
+  choose("Cube aggregate types", "Remove last cube type [F3+r]");
+  choose("Cube aggregate types", "Remove last cube type [F3+r]");
+  EXPECT_EQ(h.world->getNbCubeType(), 0);
+  EXPECT_EQ(editor.currentCubeType, 0);
+}
+
+// The menu entry clears every region as F2 + Delete does (and compacts).
+TEST_F(EditorTest, ClearAllFromTheMenuDoesWhatF2DeleteDoes) {
+  for (bool fromMenu : {false, true}) {
+    editor.cursor = Int3(0, 0, 0);
+    keys({' '});
+    editor.cursor = Int3(70, 3, 3);
+    keys({' ', 'x'});
+    ASSERT_EQ(h.indexator().tableRegionSize, Int3(4, 2, 2));
+    if (fromMenu) {
+      editor.runMenuEntry(editor.openMainMenu(), 4, 2);
+      choose("Delete cubes and objects", "Clear all cubes and objects in all regions [F2+del]");
+    } else {
+      keys({127}, holding(true));
+    }
+    EXPECT_TRUE(allZones(h.indexator()).empty()) << fromMenu;
+    EXPECT_EQ(h.indexator().tableRegionSize, Int3(2, 2, 2)) << fromMenu;
+    EXPECT_EQ(h.indexator().tableRegionOrigin, Int3(-1, -1, -1)) << fromMenu;
+  }
+}
+
+TEST_F(EditorTest, DeletingAndClearingFromKeysAndMenus) {
+  editor.cursor = Int3(5, 0, 0);
+  keys({'x'});
+  editor.cursor = Int3(40, 0, 0);
+  keys({'x', 127});  // the object at the cursor
+  EXPECT_TRUE(h.indexator().getRegion(Int3(2, 1, 1))->customObjects.empty());
+  EXPECT_EQ(h.indexator().tableRegionSize, Int3(3, 2, 2));
+  editor.cursor = Int3(0, 0, 0);
+  keys({'d'});
+  EXPECT_TRUE(h.indexator().getRegion(Int3(1, 1, 1))->customObjects.empty());
+  editor.cursor = Int3(40, 0, 0);
+  keys({'x'});
+  editor.runMenuEntry(editor.openMainMenu(), 4, 2);
+  choose("Delete cubes and objects", "Clear all cubes and objects in 8x8x8 regions around cursor");
+  // Cleared, then the table is compacted to its content.
+  EXPECT_EQ(h.indexator().tableRegionSize, Int3(2, 2, 2));
+}
+
+TEST_F(EditorTest, ModifyingATypeTestsItsPicturesFirst) {
+  ScratchFolderWithPictures folder({"s.png"});
+  std::ofstream("cube_textures/only_plain.png").put('x');
+  struct Case {
+    const char* name;
+    bool changes;
+  };
+  for (const Case& c : {Case{"missing.png", false}, Case{"only_plain.png", false}, Case{"s.png", true}}) {
+    CoutCapture out;
+    keys({'m'}, holding(false, true));
+    ASSERT_EQ(editor.getDialogStep(), 1);
+    editor.dialog.textureNames.fill(c.name);
+    editor.dialog.step = 7;
+    keys({'n', 'n', 'n', 'n'});
+    EXPECT_EQ(editor.getDialogStep(), 0);
+    const CubeType& type = h.world->getCubeTypeManager().peekCubeType(0);
+    EXPECT_EQ(type.textureNames[0] == c.name, c.changes) << c.name;
+    EXPECT_EQ(!type.collidable, c.changes) << c.name;
+    EXPECT_EQ(out.text().find(std::string("Could not create new cube aggregate type, missing file : ") + c.name) !=
+                  std::string::npos,
+              !c.changes)
+        << out.text();
+  }
+  // Adding works alike and selects the new type.
+  keys({'q'}, holding(false, true));
+  editor.dialog.textureNames.fill("s.png");
+  editor.dialog.step = 10;
+  keys({'y'});
+  EXPECT_EQ(h.world->getNbCubeType(), 2);
+  EXPECT_EQ(editor.currentCubeType, 1);
+}
+
+// Filing an object where the table cannot grow would end the program: the
+// editor places nothing there, as it creates no box there.
+TEST_F(EditorTest, AnObjectBeyondTheTablesReachIsNotPlaced) {
+  const int far = static_cast<int>(WorldIndexator::maxTableCells()) * 32;
+  editor.cursor = Int3(far, far, far);
+  keys({'x', ' '});
+  editor.cursor = Int3(far + 1, far + 1, far + 1);
+  keys({' '});
+  EXPECT_TRUE(allZones(h.indexator()).empty());
+  EXPECT_EQ(h.indexator().tableRegionSize, Int3(2, 2, 2));
+  EXPECT_EQ(editor.history.nbUndoSteps(), 0u);
+  editor.cursor = Int3(3, 3, 3);
+  keys({'x'});
+  EXPECT_EQ(h.indexator().getRegion(Int3(1, 1, 1))->customObjects.size(), 1u);
+}
+
+// The menus work while the dialog asks; the type being modified may be gone
+// when the last answer comes.
+TEST_F(EditorTest, ModifyingATypeRemovedMeanwhileChangesNothing) {
+  ScratchFolderWithPictures folder({"s.png"});
+  keys({'m'}, holding(false, true));
+  ASSERT_EQ(editor.getDialogStep(), 1);
+  editor.runMenuEntry(editor.openMainMenu(), 1, 2);
+  choose("Cube aggregate types", "Remove last cube type [F3+r]");
+  ASSERT_EQ(h.world->getNbCubeType(), 0);
+  editor.dialog.textureNames.fill("s.png");
+  editor.dialog.step = 10;
+  keys({'y'});
+  EXPECT_EQ(editor.getDialogStep(), 0);
+  EXPECT_EQ(h.world->getNbCubeType(), 0);
+}
+
+TEST_F(EditorTest, TheDialogTakesEveryKeyWhileOpen) {
+  keys({'q'}, holding(false, true));
+  ASSERT_EQ(editor.getDialogStep(), 1);
+  keys({KEY_LEFT, ' ', 'x'});
+  EXPECT_EQ(editor.cursor, Int3(0, 0, 0));
+  EXPECT_FALSE(editor.isMarking);
+  EXPECT_EQ(editor.dialog.text, " ");
+  keys({27});
+  EXPECT_EQ(editor.getDialogStep(), 0);
+  EXPECT_EQ(h.world->getNbCubeType(), 1);
+  keys({KEY_LEFT});
+  EXPECT_EQ(editor.cursor, Int3(1, 0, 0));
+}
+
+TEST_F(EditorTest, UndoAndRedoOfACreationAcrossABorder) {
+  CoutCapture out;
+  keys({26});
+  editor.cursor = Int3(30, 0, 0);
+  keys({' '});
+  editor.cursor = Int3(34, 1, 1);
+  keys({' '});
+  ASSERT_EQ(allZones(h.indexator()).size(), 2u);
+  keys({26});
+  EXPECT_TRUE(allZones(h.indexator()).empty());
+  keys({26, 25});
+  EXPECT_EQ(allZones(h.indexator()).size(), 2u);
+  keys({25});
+  EXPECT_EQ(out.text(), "Nothing to undo\nUndo: create cubes\nNothing to undo\nRedo: create cubes\nNothing to redo\n");
+}
+
+TEST_F(EditorTest, LoadingResetsTheCubeTypeAndEmptiesTheHistory) {
+  h.addType();
+  const std::string folder = makeScratchFolder();
+  worldFileName = folder + "/world.dat";
+  keys({'s', KEY_LEFT, ' ', KEY_LEFT, KEY_UP, KEY_PAGE_UP, ' '});
+  editor.currentCubeType = 1;
+  ASSERT_EQ(editor.history.nbUndoSteps(), 1u);
+  keys({'l'});
+  EXPECT_EQ(editor.currentCubeType, 0);
+  EXPECT_EQ(editor.history.nbUndoSteps(), 0u);
+  EXPECT_TRUE(allZones(h.indexator()).empty());
+  removeScratchFolder(folder);
+}
+
+TEST_F(EditorTest, SubmenusReplaceTheirParentOrOpenAtHome) {
+  EditorMenu& main = editor.openMainMenu();
+  EXPECT_EQ(main.x, 100);
+  EXPECT_EQ(main.y, 50);
+  editor.openMainMenu();
+  ASSERT_EQ(editor.openMenus.size(), 2u);
+  editor.runMenuEntry(*editor.openMenus[0], 3, 2);  // the older "Menu" goes
+  ASSERT_EQ(editor.openMenus.size(), 2u);
+  EXPECT_EQ(editor.openMenus[0]->title, "Menu");
+  EditorMenu& generate = menu("Generate landscapes");
+  EXPECT_EQ(generate.x, 150);
+  EXPECT_EQ(generate.y, 100);
+  EXPECT_EQ(generate.entries.size(), 10u);
+  choose("Generate landscapes", "Configure heightmap height factor");
+  EXPECT_TRUE(isOpen("Generate landscapes"));
+  EditorMenu& factor = menu("Configure heightmap height factor");
+  EXPECT_EQ(factor.x, 100);
+  EXPECT_EQ(factor.entries[1], "x2 (medium) <= ");
+  choose("Configure heightmap height factor", "x4 (big)");
+  EXPECT_EQ(generationSettings().heightFactor, 4);
+  EXPECT_FALSE(isOpen("Configure heightmap height factor"));
+  choose("Generate landscapes", "Configure number of additional random cubes");
+  choose("Configure number of additional random cubes", "None");
+  EXPECT_EQ(generationSettings().additionalRandomCubes, 0);
+  choose("Generate landscapes", "Configure heightmap accuracy");
+  choose("Configure heightmap accuracy", "Subdivision 1 cube: very accurate");
+  EXPECT_EQ(generationSettings().heightmapSubdivision, 1);
+}
+
+TEST_F(EditorTest, AMissingHeightmapOpensItsNoticeFromTheMenuOnly) {
+  ScratchFolderWithPictures folder({});
+  keys({'g'}, holding(true));
+  EXPECT_TRUE(editor.openMenus.empty());
+  editor.runMenuEntry(editor.openMainMenu(), 3, 2);
+  choose("Generate landscapes",
+         "Generate 8x8 regions, using 'world_heightmap.png' (256x256 cubes, ~400 meters) [F2+g]");
+  EXPECT_FALSE(isOpen("Generate landscapes"));
+  EditorMenu& notice = menu("Missing heightmap file!");
+  EXPECT_EQ(notice.x, 200);
+  EXPECT_EQ(notice.entries, (std::vector<std::string>{"Ok"}));
+  choose("Missing heightmap file!", "Ok");
+  EXPECT_TRUE(editor.openMenus.empty());
+}
+
+TEST_F(EditorTest, SelectACubeTypeOpensEmptyWithoutTypes) {
+  h.world->getCubeTypeManager().removeLastCubeType();
+  editor.runMenuEntry(editor.openMainMenu(), 1, 2);
+  choose("Cube aggregate types", "Select a cube type");
+  EXPECT_FALSE(isOpen("Cube aggregate types"));
+  EXPECT_TRUE(menu("Select a cube type").entries.empty());
+}
+
+TEST(EditorViewQuarter, YawSnapsToTheNearestQuarter) {
+  struct Case {
+    float angleY;
+    int quarter;
+  };
+  // The camera's yaw is minus the editor's: quarter q is yaw -180 - 90 q.
+  const Case cases[] = {{-180.f, 0}, {-140.f, 0}, {-224.f, 0}, {-226.f, 1},        {-270.f, 1},
+                        {-360.f, 2}, {0.f, 2},    {-450.f, 3}, {-540.f, 0},        {-134.f, 3},
+                        {-90.f, 3},  {180.f, 0},  {-135.f, 0}, {3600.f - 180.f, 0}};
+  for (const Case& c : cases) EXPECT_EQ(viewQuarterOfYaw(c.angleY), c.quarter) << c.angleY;
+}
+
+}  // namespace
