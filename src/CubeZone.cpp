@@ -9,7 +9,6 @@
 #include "WorldFileWriter.h"
 
 #include <cmath>
-#include <iterator>
 
 bool shadowsEnabled = true;
 
