@@ -81,18 +81,16 @@ int checkArgumentCount(lua_State* lua, int expected, CountRule rule = CountRule:
   return argc;
 }
 
-
 float argFloat(lua_State* lua, int index) { return scriptNumberToFloat(lua_tonumber(lua, index)); }
 int argTruncated(lua_State* lua, int index) { return scriptNumberTruncated(lua_tonumber(lua, index)); }
 int argNearest(lua_State* lua, int index) { return scriptNumberNearest(lua_tonumber(lua, index)); }
+// The first three arguments: a point, an offset or a direction.
+Float3 argFloat3(lua_State* lua) { return Float3(argFloat(lua, 1), argFloat(lua, 2), argFloat(lua, 3)); }
 
 std::string argText(lua_State* lua, int index) {
   size_t length = 0;
   const char* text = lua_tolstring(lua, index, &length);
-  if (text == nullptr) {
-    const std::string condition = "lua_isstring(lua, " + intToString(index) + ")";
-    fatalError(__DATE__, __FILE__, condition.c_str(), __LINE__, __TIME__, nullptr);
-  }
+  CHECK_AS(text != nullptr, ("lua_isstring(lua, " + intToString(index) + ")").c_str());
   return std::string(text, length);
 }
 
@@ -278,18 +276,24 @@ int drawTextCenter(lua_State* lua) {
 
 // ---- drawing position, colour and the world --------------------------------
 
-int setCurrentPosition(lua_State* lua) {
-  checkArgumentCount(lua, 3);
+// Later drawing is placed at the world point.
+void placeDrawingAt(Float3 point) {
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixf(scene3D().viewMatrix);
-  glTranslatef(argFloat(lua, 1), argFloat(lua, 2), argFloat(lua, 3));
+  glTranslatef(point.x(), point.y(), point.z());
+}
+
+int setCurrentPosition(lua_State* lua) {
+  checkArgumentCount(lua, 3);
+  placeDrawingAt(argFloat3(lua));
   return 0;
 }
 
 int move3DPosition(lua_State* lua) {
   checkArgumentCount(lua, 3);
+  const Float3 offset = argFloat3(lua);
   glMatrixMode(GL_MODELVIEW);
-  glTranslatef(argFloat(lua, 1), argFloat(lua, 2), argFloat(lua, 3));
+  glTranslatef(offset.x(), offset.y(), offset.z());
   return 0;
 }
 
@@ -467,7 +471,7 @@ int quitGame(lua_State* lua) {
 
 int startCubeCreation(lua_State* lua) {
   checkArgumentCount(lua, 3);
-  const Float3 point(argFloat(lua, 1), argFloat(lua, 2), argFloat(lua, 3));
+  const Float3 point = argFloat3(lua);
   if (!world().editorMode) world().getEditor().startPick(point);
   return 0;
 }
@@ -496,7 +500,7 @@ int createCube(lua_State* lua) {
 
 int isCollidingPoint(lua_State* lua) {
   checkArgumentCount(lua, 3);
-  const Float3 point(argFloat(lua, 1), argFloat(lua, 2), argFloat(lua, 3));
+  const Float3 point = argFloat3(lua);
   pushFlag(lua, world().collidesWithPoint(point));
   return 1;
 }
@@ -568,7 +572,7 @@ void pushFloat3(lua_State* lua, Float3 v) {
 
 int setPlayerPosition(lua_State* lua) {
   checkArgumentCount(lua, 3);
-  player().setPosition(Float3(argFloat(lua, 1), argFloat(lua, 2), argFloat(lua, 3)));
+  player().setPosition(argFloat3(lua));
   return 0;
 }
 
@@ -643,11 +647,9 @@ int getCurrentObjectPosition(lua_State* lua) {
 
 int setCurrentObjectPosition(lua_State* lua) {
   checkArgumentCount(lua, 3);
-  const Float3 position(argFloat(lua, 1), argFloat(lua, 2), argFloat(lua, 3));
+  const Float3 position = argFloat3(lua);
   if (CustomObject* current = currentObject()) current->position = position;
-  glMatrixMode(GL_MODELVIEW);
-  glLoadMatrixf(scene3D().viewMatrix);
-  glTranslatef(position.x(), position.y(), position.z());
+  placeDrawingAt(position);
   return 0;
 }
 

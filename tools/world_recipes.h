@@ -27,11 +27,13 @@ inline CubeFaceNames sidedFaces(const std::string& top, const std::string& botto
   return {top, bottom, side, side, side, side};
 }
 
-// The demo pictures' names; leaves are not solid, the rest are.
+// The demo pictures' names; leaves are not solid, the rest are. Dirt comes
+// right before grass: the editor generates landscapes of the selected type
+// under the next one, so from the first type they get a grass top.
 inline Types addDemoTypes(IndexedWorld& world) {
   Types t;
-  t.grass = world.addCubeType(sidedFaces("grass_top.png", "dirt.png", "grass_side.png"), true, true, true, true);
   t.dirt = world.addCubeType(sameFaces("dirt.png"), true, true, false, true);
+  t.grass = world.addCubeType(sidedFaces("grass_top.png", "dirt.png", "grass_side.png"), true, true, true, true);
   t.stone = world.addCubeType(sameFaces("stone.png"), true, true, false, true);
   t.sand = world.addCubeType(sameFaces("sand.png"), true, true, false, true);
   t.brick = world.addCubeType(sameFaces("brick.png"), true, true, true, true);

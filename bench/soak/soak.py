@@ -54,7 +54,7 @@ CYCLE_S = 60.0
 # and up within one frame); shorter than the X auto-repeat delay.
 HOLD_S = 0.4
 
-# One minute of play, from its start.  Every step's time is spent in it.
+# One minute of play (about 45 s of steps, then idle until the next minute).
 #   ("hold", keys, s)  keys down together for s seconds, then up
 #   ("tap", key)       one press and release (keys handled as events: menus)
 #   ("click", x, y)    left click at window pixel (x, y), then the pointer

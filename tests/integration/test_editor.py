@@ -2,6 +2,7 @@
 the cursor, floating menus, the cube type dialog, saving, loading, undo."""
 
 import os
+import re
 import struct
 
 from harness import Game, Picture, check, shown_fraction, DEMO_DIR
@@ -76,8 +77,9 @@ def open_dialog(game):
 
 # ------------------------------------------------------------- world file
 
-def read_world(data):
-    """(cube type names, [(centre, size, type index)], [(position, type number)])."""
+def read_world(data, shadow_points=None):
+    """(cube type names, [(centre, size, type index)], [(position, type number)]);
+    appends each zone's number of shadow points to shadow_points when given."""
     pos = 0
 
     def take(fmt):
@@ -105,11 +107,15 @@ def read_world(data):
         count, _extra = take("ii")
         for _ in range(count):
             values = take("3f3fii")
+            zone_points = 0
             for _ in range(6):
                 (points,) = take("i")
                 if points > 0:
                     take("%df" % (3 * points))
+                    zone_points += points
             zones.append((values[0:3], values[3:6], values[6]))
+            if shadow_points is not None:
+                shadow_points.append(zone_points)
         count, _extra = take("ii")
         for _ in range(count):
             values = take("3fi")
@@ -295,5 +301,26 @@ def test_menu_button_submenus_dragging_and_the_close_box():
         game.click(help_x + menu_width("Help", []) - 10, help_y + 10)
         game.wait_for_screen(lambda i: shown_fraction(i, picture, help_x, help_y + TITLE_HEIGHT) < 0.3,
                              "the help picture gone")
+        game.key("Escape", "q")
+        game.expect_exit(0)
+
+
+def test_shadows_of_the_cursors_region_are_computed_saved_and_undone():
+    from test_shadows import tower_world
+    with editor_game(tower_world()) as game:
+        enter_editor(game)
+        # One cube down: the cursor is in the floor's region (0, -1, 0).
+        game.key("Next", "h")
+        game.wait_for_line("Calculating shadows for region 1x0x1:")
+        game.wait_for_line("Calculating shadows done.")
+        points = []
+        read_world(save(game), points)
+        # The floor is the first zone of the file (table cell (1, 0, 1)).
+        check(points[0] > 0 and points[1] == 0, "shadow points per zone after 'h': %s" % points)
+        game.key("ctrl+z")
+        game.wait_for_line(re.compile(r"^Undo: "))
+        points = []
+        read_world(save(game), points)
+        check(points == [0, 0], "shadow points per zone after the undo: %s" % points)
         game.key("Escape", "q")
         game.expect_exit(0)

@@ -2,7 +2,10 @@
 #include "Editor3D.h"
 #include "Editor3DWorldGeneration.h"
 #include "EditorMenu.h"
+#include "GenerationTestSupport.h"
+#include "ImageTestSupport.h"
 #include "KeyboardManager.h"
+#include "StdRand.h"
 #include "WorldTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -404,6 +407,80 @@ TEST_F(EditorTest, AMissingHeightmapOpensItsNoticeFromTheMenuOnly) {
   EXPECT_EQ(notice.entries, (std::vector<std::string>{"Ok"}));
   choose("Missing heightmap file!", "Ok");
   EXPECT_TRUE(editor.openMenus.empty());
+}
+
+// Every generation key and entry runs its generator at the cursor with the
+// region's 32 cubes, the current cube type as body and the next one as top:
+// the editor's zones and log equal those of the generator called so from the
+// same state of the random sequence.
+TEST_F(EditorTest, GenerationKeysAndEntriesPassCursorRegionCubesTypesAndVariant) {
+  ScratchFolderWithPictures folder({});
+  // 16 x 16 pixels of irregular heights; 4 x 4 samples per region.
+  const Bytes pixels = patternBytes(16 * 16 * 3, 7);
+  const Bytes png = encodePng(pngFromPixels(16, 16, 3, pixels));
+  std::ofstream("world_heightmap.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  h.addType();
+  h.addType();
+  generationSettings() = {8, 20, 4};
+  const std::string GENERATE = "Generate landscapes";
+  const std::string EIGHT = "Generate 8x8 regions, using 'world_heightmap.png' (256x256 cubes, ~400 meters) [F2+g]";
+  const std::string THIRTY_TWO = "Generate 32x32 regions, using 'world_heightmap.png' (1024x1024 cubes, almost 2 km)";
+  auto digit = [](int d) {
+    EditorHeldKeys held;
+    held.digit[d - 1] = true;
+    return held;
+  };
+  struct Case {
+    std::string what;
+    std::function<void()> run;
+    int variant;  // -8, -32: the heightmap landscape of 8 x 8 or 32 x 32 regions
+  };
+  const std::vector<Case> cases = {
+      {"g", [&] { keys({'g'}); }, 0},
+      {"1 + g", [&] { keys({'g'}, digit(1)); }, 1},
+      {"2 + G", [&] { keys({'G'}, digit(2)); }, 2},
+      {"3 + g", [&] { keys({'g'}, digit(3)); }, 3},
+      {"4 + g", [&] { keys({'g'}, digit(4)); }, 4},
+      {"F2 + g", [&] { keys({'g'}, holding(true)); }, -8},
+      {"one region", [&] { choose(GENERATE, "Generate one region (32x32 cubes) [g]"); }, 0},
+      {"hillside 1", [&] { choose(GENERATE, "Generate one region hillside 1 [Shift+1+g]"); }, 1},
+      {"hillside 2", [&] { choose(GENERATE, "Generate one region hillside 2 [Shift+2+g]"); }, 2},
+      {"hillside 3", [&] { choose(GENERATE, "Generate one region hillside 3 [Shift+3+g]"); }, 3},
+      {"hillside 4", [&] { choose(GENERATE, "Generate one region hillside 4 [Shift+4+g]"); }, 4},
+      {"8 x 8 regions", [&] { choose(GENERATE, EIGHT); }, -8},
+      {"32 x 32 regions", [&] { choose(GENERATE, THIRTY_TWO); }, -32},
+  };
+  editor.runMenuEntry(editor.openMainMenu(), 3, 2);
+  const Int3 cursor(5, -3, 40);
+  for (const Case& c : cases) {
+    h.world->clearAllRegions();
+    editor.cursor = cursor;
+    editor.currentCubeType = 1;
+    const uint32_t state = stdRand().getState();
+    std::string editorLog, generatorLog;
+    {
+      CoutCapture capture;
+      c.run();
+      editorLog = capture.text();
+    }
+    const std::vector<ZoneRecord> made = zonesInTableOrder(h.indexator());
+    h.world->clearAllRegions();
+    stdRand().setState(state);
+    {
+      CoutCapture capture;
+      if (c.variant >= 0)
+        generateRandomAt(*h.world, cursor, 32, 1, 2, c.variant);
+      else
+        EXPECT_TRUE(generateHeightmapWorld(*h.world, cursor, 32, 1, 2, -c.variant));
+      generatorLog = capture.text();
+    }
+    EXPECT_FALSE(made.empty()) << c.what;
+    EXPECT_EQ(made, zonesInTableOrder(h.indexator())) << c.what;
+    EXPECT_EQ(editorLog, generatorLog) << c.what;
+    // The menu stays open after a generation.
+    EXPECT_TRUE(isOpen(GENERATE)) << c.what;
+  }
 }
 
 TEST_F(EditorTest, SelectACubeTypeOpensEmptyWithoutTypes) {
