@@ -147,20 +147,11 @@ TEST_F(AnimatedModelTest, ModelsShareFramesButNotTheirAnimation) {
             "Unloading model shared2.obj ...\n... unloading model done\n");
 }
 
-// The demo folder sits beside tests/ in the source tree.
-std::string demoFolder() {
-  std::string dir = TEST_FIXTURES_DIR;
-  const std::string tail = "/tests/fixtures";
-  if (dir.size() >= tail.size() && dir.compare(dir.size() - tail.size(), tail.size(), tail) == 0)
-    dir.resize(dir.size() - tail.size());
-  return dir + "/demo/";
-}
-
 // The committed figure as the player loads it: five frames at scale 0.3,
 // feet on y = 0, about two cubes tall while walking, one shared picture.
 TEST_F(AnimatedModelTest, DemoPlayerFramesLoadAsThePlayerUsesThem) {
   std::vector<std::string> names;
-  for (int k = 1; k <= 5; ++k) names.push_back(demoFolder() + "obj_player/player_frame" + std::to_string(k) + ".obj");
+  for (int k = 1; k <= 5; ++k) names.push_back(demoFolder() + "/obj_player/player_frame" + std::to_string(k) + ".obj");
   Animated3DModel player(names, 0.3f);
   player.setFrameRange(0, 2);
   player.setFrameRange(3, 4);
@@ -177,11 +168,11 @@ TEST_F(AnimatedModelTest, DemoPlayerFramesLoadAsThePlayerUsesThem) {
       EXPECT_NEAR(high, 19.2f, 0.5f) << k;
     }
     ASSERT_EQ(data.nummaterials, 2u);
-    EXPECT_EQ(data.materials[1].textureFile, demoFolder() + "obj_player/player.png");
+    EXPECT_EQ(data.materials[1].textureFile, demoFolder() + "/obj_player/player.png");
     EXPECT_TRUE(fileExists(data.materials[1].textureFile));
     EXPECT_EQ(data.numtriangles, 72u);
   }
-  Animated3DModel coin({demoFolder() + "models/coin.obj"}, 1.0f);
+  Animated3DModel coin({demoFolder() + "/models/coin.obj"}, 1.0f);
   const ObjModelData& data = *modelCache.getEntry(coin.getFrame(0).getCacheIndex()).data;
   EXPECT_TRUE(fileExists(data.materials[1].textureFile));
   EXPECT_EQ(data.numtriangles, 92u);

@@ -2,6 +2,7 @@
 // for: 94 runs of inked columns, '!' to '~', each cell clear of the next.
 
 #include "../../tools/content/FontCheck.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,7 @@ using namespace content;
 
 namespace {
 
-// The demo folder sits beside tests/ in the source tree.
-std::string demoFontPath() {
-  std::string dir = TEST_FIXTURES_DIR;
-  const std::string tail = "/tests/fixtures";
-  if (dir.size() >= tail.size() && dir.compare(dir.size() - tail.size(), tail.size(), tail) == 0)
-    dir.resize(dir.size() - tail.size());
-  return dir + "/demo/default_font.png";
-}
+std::string demoFontPath() { return demoFolder() + "/default_font.png"; }
 
 // Columns from a picture description: '#' inked, '.' empty.
 std::vector<bool> columns(const std::string& pattern) {

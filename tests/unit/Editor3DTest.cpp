@@ -10,10 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -41,24 +40,16 @@ EditorHeldKeys holding(bool f2, bool f3 = false) {
 // picture folders, the current folder while it lives.
 class ScratchFolderWithPictures {
  public:
-  explicit ScratchFolderWithPictures(const std::vector<std::string>& names) : folder(makeScratchFolder()) {
-    if (getcwd(previous, sizeof previous) == nullptr) std::abort();
-    if (chdir(folder.c_str()) != 0) std::abort();
-    mkdir("cube_textures", 0777);
-    mkdir("cube_shadowed_textures", 0777);
-    for (const std::string& name : names) {
-      std::ofstream("cube_textures/" + name).put('x');
-      std::ofstream("cube_shadowed_textures/" + name).put('x');
+  explicit ScratchFolderWithPictures(const std::vector<std::string>& names) : current(scratch.path()) {
+    for (const std::string pictures : {"cube_textures", "cube_shadowed_textures"}) {
+      std::filesystem::create_directory(scratch.pathOf(pictures));
+      for (const std::string& name : names) scratch.write(pictures + "/" + name, "x");
     }
-  }
-  ~ScratchFolderWithPictures() {
-    if (chdir(previous) != 0) std::abort();
-    removeScratchFolder(folder);
   }
 
  private:
-  std::string folder;
-  char previous[4096];
+  ScopedScratchFolder scratch{"editor"};
+  CurrentFolder current;
 };
 
 class EditorTest : public ::testing::Test {
@@ -191,15 +182,14 @@ TEST_F(EditorTest, RemovingATypeStillUsedKeepsItsZonesInertAndSaved) {
   WorldRegion::appendZonesGeometry(after, region->cubeZones, false);
   EXPECT_TRUE(after.groups.empty());
 
-  const std::string folder = makeScratchFolder();
-  worldFileName = folder + "/world.dat";
+  const ScopedScratchFolder folder;
+  worldFileName = folder.pathOf("world.dat");
   keys({'s'});
   h.world->clearAllRegions();
   h.world->loadWorldFrom(worldFileName);
   ASSERT_EQ(allZones(h.indexator()).size(), 1u);
   EXPECT_EQ(allZones(h.indexator())[0].type, 1);
   EXPECT_EQ(h.world->getNbCubeType(), 1);
-  removeScratchFolder(folder);
 }
 
 // The menu entry drops the regions' geometry as the key does.
@@ -353,8 +343,8 @@ TEST_F(EditorTest, UndoAndRedoOfACreationAcrossABorder) {
 
 TEST_F(EditorTest, LoadingResetsTheCubeTypeAndEmptiesTheHistory) {
   h.addType();
-  const std::string folder = makeScratchFolder();
-  worldFileName = folder + "/world.dat";
+  const ScopedScratchFolder folder;
+  worldFileName = folder.pathOf("world.dat");
   keys({'s', KEY_LEFT, ' ', KEY_LEFT, KEY_UP, KEY_PAGE_UP, ' '});
   editor.currentCubeType = 1;
   ASSERT_EQ(editor.history.nbUndoSteps(), 1u);
@@ -362,7 +352,6 @@ TEST_F(EditorTest, LoadingResetsTheCubeTypeAndEmptiesTheHistory) {
   EXPECT_EQ(editor.currentCubeType, 0);
   EXPECT_EQ(editor.history.nbUndoSteps(), 0u);
   EXPECT_TRUE(allZones(h.indexator()).empty());
-  removeScratchFolder(folder);
 }
 
 TEST_F(EditorTest, SubmenusReplaceTheirParentOrOpenAtHome) {

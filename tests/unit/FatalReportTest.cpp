@@ -1,11 +1,10 @@
 #include "Fatal.h"
 #include "Support.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -78,15 +77,10 @@ TEST(Support, PathDirectory) {
 }
 
 TEST(Support, FileExistsOnlyForRegularFiles) {
-  char directory[] = "/tmp/cubeworld-support-XXXXXX";
-  ASSERT_NE(mkdtemp(directory), nullptr);
-  std::string file = std::string(directory) + "/present.txt";
-  std::ofstream(file) << "x";
-  EXPECT_TRUE(fileExists(file));
-  EXPECT_FALSE(fileExists(std::string(directory) + "/absent.txt"));
-  EXPECT_FALSE(fileExists(directory));
-  std::remove(file.c_str());
-  rmdir(directory);
+  const ScopedScratchFolder directory("support");
+  EXPECT_TRUE(fileExists(directory.write("present.txt", "x")));
+  EXPECT_FALSE(fileExists(directory.pathOf("absent.txt")));
+  EXPECT_FALSE(fileExists(directory.path()));
 }
 
 TEST(Support, TimeStartsWithinTheFirstSecondAndGrows) {

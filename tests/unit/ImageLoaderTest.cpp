@@ -66,10 +66,10 @@ TEST_F(ImageFileDeathTest, MixedCaseAndOtherExtensionsAreNotRecognised) {
 }
 
 TEST_F(ImageFileDeathTest, MissingFileCannotBeOpened) {
-  EXPECT_EXIT(loadImage(directory + "/absent.png", false), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(loadImage(scratch.pathOf("absent.png"), false), ::testing::ExitedWithCode(1),
               fatalReport({"\nMessage: loadImage: can't open '/tmp/", "/absent.png'\n"}));
   // The file is opened before the name is looked at.
-  EXPECT_EXIT(loadImage(directory + "/absent.bmp", false), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(loadImage(scratch.pathOf("absent.bmp"), false), ::testing::ExitedWithCode(1),
               fatalReport({"\nMessage: loadImage: can't open '/tmp/", "/absent.bmp'\n"}));
 }
 

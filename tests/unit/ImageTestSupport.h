@@ -6,6 +6,7 @@
 
 #include "DecodedPicture.h"
 #include "ImageLoader.h"
+#include "TestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,8 +17,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -192,21 +191,9 @@ inline ::testing::Matcher<const std::string&> fatalReport(std::vector<std::strin
 // A scratch folder for the files a test writes.
 class ImageFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/cubeworld-images-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(directory); }
+  std::string write(const std::string& name, const Bytes& bytes) const { return scratch.write(name, bytes); }
 
-  std::string write(const std::string& name, const Bytes& bytes) const {
-    const std::string path = directory + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-    return path;
-  }
-
-  std::string directory;
+  ScopedScratchFolder scratch{"images"};
 };
 
 using ImageFileDeathTest = ImageFileTest;

@@ -7,12 +7,10 @@
 #include "ModelCache.h"
 #include "ObjModel.h"
 #include "Sprite.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -76,27 +74,11 @@ class FakeDisplay : public ModelDisplay {
 
 class ModelFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/cubeworld-models-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    previousFolder = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
-    modelCache.setDisplay(&display);
-  }
-
-  void TearDown() override {
-    modelCache.setDisplay(nullptr);
-    std::filesystem::current_path(previousFolder);
-    std::filesystem::remove_all(folder);
-  }
+  void SetUp() override { modelCache.setDisplay(&display); }
+  void TearDown() override { modelCache.setDisplay(nullptr); }
 
   // Relative to the scratch folder; parent folders are made as needed.
-  static void write(const std::string& name, const std::string& text) {
-    const std::filesystem::path path(name);
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-    std::ofstream(name, std::ios::binary) << text;
-  }
+  void write(const std::string& name, const std::string& text) const { scratch.write(name, text); }
 
   std::unique_ptr<ObjModelData> read(const std::string& name) { return glmReadOBJ(name, display.fakeTextures); }
 
@@ -109,8 +91,8 @@ class ModelFilesTest : public ::testing::Test {
   }
 
   FakeDisplay display;
-  std::string folder;
-  std::filesystem::path previousFolder;
+  ScopedScratchFolder scratch{"models"};
+  CurrentFolder current{scratch.path()};
 };
 
 // Three corners of a triangle in the z = 0 plane, for models built in text.

@@ -1,6 +1,6 @@
 #include "SafeFileWriter.h"
 
-#include "WorldTestSupport.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,7 @@ using Bytes = std::vector<uint8_t>;
 
 class SafeFileWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override { folder = makeScratchFolder(); }
-  void TearDown() override { removeScratchFolder(folder); }
-
-  std::string path(const std::string& name) const { return folder + "/" + name; }
+  std::string path(const std::string& name) const { return scratch.pathOf(name); }
 
   void writeFile(const std::string& name, const std::string& content) const {
     std::ofstream out(path(name), std::ios::binary);
@@ -36,7 +33,7 @@ class SafeFileWriterTest : public ::testing::Test {
 
   std::set<std::string> entries(const std::string& sub = "") const {
     std::set<std::string> names;
-    DIR* dir = opendir(sub.empty() ? folder.c_str() : path(sub).c_str());
+    DIR* dir = opendir(sub.empty() ? scratch.path().c_str() : path(sub).c_str());
     while (const dirent* entry = readdir(dir)) {
       const std::string name = entry->d_name;
       if (name != "." && name != "..") names.insert(name);
@@ -45,7 +42,7 @@ class SafeFileWriterTest : public ::testing::Test {
     return names;
   }
 
-  std::string folder;
+  ScopedScratchFolder scratch;
 };
 
 // The pid of a process that has ended and been waited for.

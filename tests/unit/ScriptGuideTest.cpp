@@ -5,6 +5,7 @@
 // argument-count condition it names is the one the function reports.
 
 #include "LuaFuncs.h"
+#include "TestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -26,14 +27,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-// The source tree holds tests/fixtures and docs/ side by side.
-std::string guidePath() {
-  std::string dir = TEST_FIXTURES_DIR;
-  const std::string tail = "/tests/fixtures";
-  if (dir.size() >= tail.size() && dir.compare(dir.size() - tail.size(), tail.size(), tail) == 0)
-    dir.resize(dir.size() - tail.size());
-  return dir + "/docs/scripting.md";
-}
+std::string guidePath() { return sourceTreeFolder() + "/docs/scripting.md"; }
 
 struct GuideSection {
   std::string text;

@@ -6,6 +6,7 @@
 
 #include "SoundManager.h"
 #include "Sound_OpenAL.h"
+#include "TestSupport.h"
 
 #include "../../tools/sounds/Effects.h"
 #include "../../tools/sounds/WavFile.h"
@@ -19,7 +20,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -27,15 +27,6 @@
 #include <vector>
 
 namespace {
-
-// The demo folder sits beside tests/ in the source tree.
-std::string demoDir() {
-  std::string dir = TEST_FIXTURES_DIR;
-  const std::string tail = "/tests/fixtures";
-  if (dir.size() >= tail.size() && dir.compare(dir.size() - tail.size(), tail.size(), tail) == 0)
-    dir.resize(dir.size() - tail.size());
-  return dir + "/demo";
-}
 
 // ---------------------------------------------------------------- sharing
 
@@ -127,7 +118,7 @@ TEST(Sound_OpenAL, SourceStateRules) {
 TEST(DemoSounds, CommittedFilesAreTheGeneratorsOutput) {
   for (const sounds::NamedSound& item : sounds::makeDemoSounds()) {
     SCOPED_TRACE(item.name);
-    const std::vector<unsigned char> committed = sounds::readFileBytes(demoDir() + "/" + item.name);
+    const std::vector<unsigned char> committed = sounds::readFileBytes(demoFolder() + "/" + item.name);
     EXPECT_TRUE(committed == sounds::encodeWav(item.sound)) << "run make_sounds demo";
   }
 }
@@ -146,7 +137,7 @@ TEST(DemoSounds, ShortMonoSoundsThatStartAndEndQuietly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sounds::PcmSound sound;
-    ASSERT_EQ(sounds::readWav(demoDir() + "/" + c.name, sound), "");
+    ASSERT_EQ(sounds::readWav(demoFolder() + "/" + c.name, sound), "");
     EXPECT_EQ(sound.sampleRate, 22050);
     EXPECT_EQ(sound.channels, 1);
     EXPECT_GE(sound.seconds(), c.minSeconds);
@@ -263,20 +254,9 @@ float sourceOffset(const Sound_OpenAL& sound) {
   return offset;
 }
 
-std::string makeTempDir() {
-  char pattern[] = "/tmp/cubeworld-sound-XXXXXX";
-  const char* dir = mkdtemp(pattern);
-  return dir != nullptr ? dir : "";
-}
-
-void writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
-}
-
 void playingStates(Faults& faults) {
   useNullDevice();
-  faults.expect(chdir(demoDir().c_str()) == 0, "enter the demo folder");
+  faults.expect(chdir(demoFolder().c_str()) == 0, "enter the demo folder");
   SoundManager manager("unit_tests");
   faults.expect(alcGetCurrentContext() != nullptr, "the null device opened");
   auto* jump = dynamic_cast<Sound_OpenAL*>(manager.getSound("sound/jump.wav"));
@@ -320,9 +300,9 @@ TEST(SoundDeviceDeathTest, PlayingStatesRestartAndWaiting) { EXPECT_SCENARIO_PAS
 
 void unreadableFiles(Faults& faults) {
   useNullDevice();
-  const std::string dir = makeTempDir();
-  faults.expect(!dir.empty() && chdir(dir.c_str()) == 0, "enter a temporary folder");
-  const std::vector<unsigned char> jumpBytes = sounds::readFileBytes(demoDir() + "/sound/jump.wav");
+  const ScopedScratchFolder dir("sound");
+  faults.expect(chdir(dir.path().c_str()) == 0, "enter a temporary folder");
+  const std::vector<unsigned char> jumpBytes = sounds::readFileBytes(demoFolder() + "/sound/jump.wav");
   struct Case {
     const char* name;
     std::vector<unsigned char> bytes;
@@ -335,7 +315,7 @@ void unreadableFiles(Faults& faults) {
       {"cut.wav", std::vector<unsigned char>(jumpBytes.begin(), jumpBytes.begin() + 30), true},
   };
   for (const Case& c : cases)
-    if (c.present) writeFile(c.name, c.bytes);
+    if (c.present) dir.write(c.name, c.bytes);
   {
     SoundManager manager("unit_tests");
     faults.expect(alcGetCurrentContext() != nullptr, "the null device opened");
@@ -351,7 +331,7 @@ void unreadableFiles(Faults& faults) {
       faults.expect(waited < 0.2, name + ": play(true) returns at once");
 
       // A good file under the same name is not read again.
-      writeFile(name, jumpBytes);
+      dir.write(name, jumpBytes);
       faults.expect(manager.getSound(name) == sound && sound->bufferName() == 0, name + ": not retried");
       auto* other = dynamic_cast<Sound_OpenAL*>(manager.getSound("./" + name));
       faults.expect(other != nullptr && other != sound && other->bufferName() != 0,
@@ -359,8 +339,6 @@ void unreadableFiles(Faults& faults) {
     }
     faults.expect(manager.getNbSounds() == 2 * static_cast<int>(cases.size()), "one sound per name");
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
 }
 
 TEST(SoundDeviceDeathTest, MissingOrInvalidWavIsSilentAndNotRetried) { EXPECT_SCENARIO_PASSES(unreadableFiles); }
@@ -368,7 +346,7 @@ TEST(SoundDeviceDeathTest, MissingOrInvalidWavIsSilentAndNotRetried) { EXPECT_SC
 void noDevice(Faults& faults) {
   unsetenv("ALSOFT_CONF");
   setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
-  faults.expect(chdir(demoDir().c_str()) == 0, "enter the demo folder");
+  faults.expect(chdir(demoFolder().c_str()) == 0, "enter the demo folder");
   SoundManager manager("unit_tests");
   faults.expect(alcGetCurrentContext() == nullptr, "no device opened");
   auto* jump = dynamic_cast<Sound_OpenAL*>(manager.getSound("sound/jump.wav"));
@@ -410,15 +388,14 @@ double correlation(const std::vector<int16_t>& a, size_t atA, const std::vector<
 }
 
 void jumpThroughWaveBackEnd(Faults& faults) {
-  const std::string dir = makeTempDir();
-  faults.expect(!dir.empty(), "a temporary folder");
-  const std::string capture = dir + "/capture.wav";
-  const std::string config = dir + "/alsoft.conf";
+  const ScopedScratchFolder dir("sound");
+  const std::string capture = dir.pathOf("capture.wav");
+  const std::string config = dir.pathOf("alsoft.conf");
   std::ofstream(config) << "[general]\ndrivers=wave\nsample-type=int16\nchannels=mono\nfrequency=22050\n"
                         << "[wave]\nfile=" << capture << "\n";
   setenv("ALSOFT_CONF", config.c_str(), 1);
   unsetenv("ALSOFT_DRIVERS");  // it would override the configured driver
-  faults.expect(chdir(demoDir().c_str()) == 0, "enter the demo folder");
+  faults.expect(chdir(demoFolder().c_str()) == 0, "enter the demo folder");
   {
     SoundManager manager("unit_tests");
     faults.expect(alcGetCurrentContext() != nullptr, "the wave device opened");
@@ -439,8 +416,6 @@ void jumpThroughWaveBackEnd(Faults& faults) {
   const double match =
       correlation(heard.samples, heardSpan.first, jump.samples, jumpSpan.first, jumpSpan.second - jumpSpan.first);
   faults.expect(match > 0.9, "the capture is the jump sound: correlation " + std::to_string(match));
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
 }
 
 TEST(SoundDeviceDeathTest, JumpSoundIsHeardThroughTheWaveBackEnd) { EXPECT_SCENARIO_PASSES(jumpThroughWaveBackEnd); }

@@ -5,12 +5,14 @@
 #include "Image.h"
 #include "Sprite.h"
 #include "SpriteManager.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -36,24 +38,17 @@ class SpriteManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs the test display";
-    char pattern[] = "/tmp/cubeworld-sprites-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory = pattern;
-    writePng(directory + "/whiteTexture.png", 8, 8);
-    writePng(directory + "/menu.png", 64, 32);
-  }
-  void TearDown() override {
-    if (directory.empty()) return;
-    for (const char* name : {"whiteTexture.png", "menu.png", "extensions.txt"})
-      std::remove((directory + "/" + name).c_str());
-    rmdir(directory.c_str());
+    scratch.emplace("sprites");
+    writePng(scratch->pathOf("whiteTexture.png"), 8, 8);
+    writePng(scratch->pathOf("menu.png"), 64, 32);
   }
   // Runs in the child: a window of its own in the fixture folder.
   void openDevice() {
-    if (chdir(directory.c_str()) != 0) std::exit(2);
+    if (chdir(scratch->path().c_str()) != 0) std::exit(2);
     DeviceManager::create("unit_tests", "", 320, 240, false);
   }
-  std::string directory;
+  // Made only when the test runs.
+  std::optional<ScopedScratchFolder> scratch;
 };
 
 TEST_F(SpriteManagerTest, SpritesOfOneFileShareOneImageUntilTheLastIsReleased) {

@@ -491,8 +491,8 @@ TEST(ShadowPasses, OccludersComeFromTheColumnAndItsNeighboursTowardsTheLight) {
 }
 
 TEST(ShadowPasses, TowerBesideAFloorShadowsItAwayFromTheLightThroughTheFile) {
-  const std::string folder = makeScratchFolder();
-  const std::string file = folder + "/world.dat";
+  const ScopedScratchFolder folder;
+  const std::string file = folder.pathOf("world.dat");
   {
     HeadlessWorld h;
     const int solid = h.addType(true);
@@ -524,5 +524,4 @@ TEST(ShadowPasses, TowerBesideAFloorShadowsItAwayFromTheLightThroughTheFile) {
     farthest = std::max(farthest, std::min(q.x(), q.z()));
   }
   EXPECT_GT(farthest, 60.f);
-  removeScratchFolder(folder);
 }

@@ -92,10 +92,7 @@ Bytes smallWorld(const SmallWorld& w = SmallWorld()) {
 
 class WorldFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { folder = makeScratchFolder(); }
-  void TearDown() override { removeScratchFolder(folder); }
-
-  std::string path(const std::string& name) const { return folder + "/" + name; }
+  std::string path(const std::string& name) const { return scratch.pathOf(name); }
 
   void writeFile(const std::string& name, const Bytes& bytes) const {
     std::ofstream out(path(name), std::ios::binary);
@@ -116,7 +113,7 @@ class WorldFileTest : public ::testing::Test {
     h.world->loadWorldFrom(path("world.dat"));
   }
 
-  std::string folder;
+  ScopedScratchFolder scratch;
 };
 
 Bytes saved(HeadlessWorld& h) {
@@ -455,6 +452,7 @@ TEST_F(WorldFileTest, FailedSaveKeepsTheOldFile) {
   EXPECT_FALSE(h.world->saveWorldAs(path("missing/world.dat")));
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("ERROR : "), std::string::npos);
 
+  const std::string folder = scratch.path();
   std::string command = "ls -A '" + folder + "' > '" + folder + "/../listing_" + std::to_string(getpid()) + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::ifstream listing(folder + "/../listing_" + std::to_string(getpid()));

@@ -1,8 +1,8 @@
 #pragma once
 
 // Shared set-up of the cube world tests: an indexed world without a window
-// (fake face textures, a display that draws nothing), standard output
-// capture and scratch folders.
+// (fake face textures, a display that draws nothing) and standard output
+// capture, with the scratch folders of TestSupport.h.
 
 #include "CubeTypeManager.h"
 #include "CubeZone.h"
@@ -12,7 +12,8 @@
 #include "WorldIndexator.h"
 #include "WorldRegion.h"
 
-#include <cstdlib>
+#include "TestSupport.h"
+
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -61,16 +62,3 @@ class CoutCapture {
   std::ostringstream captured;
   std::streambuf* previous;
 };
-
-// A new empty folder under the system's temporary folder.
-inline std::string makeScratchFolder() {
-  char pattern[] = "/tmp/cubeworld_test_XXXXXX";
-  const char* made = mkdtemp(pattern);
-  if (made == nullptr) std::abort();
-  return made;
-}
-
-inline void removeScratchFolder(const std::string& folder) {
-  std::string command = "rm -rf '" + folder + "'";
-  if (std::system(command.c_str()) != 0) std::cerr << "could not remove " << folder << "\n";
-}
