@@ -12,13 +12,6 @@
 
 namespace {
 
-CustomObject object(Float3 position, int id) {
-  CustomObject o;
-  o.position = position;
-  o.id = id;
-  return o;
-}
-
 // Number of zones and objects at an absolute region index (-1 if outside).
 int contentAt(WorldIndexator& indexator, Int3 absolute) {
   const Int3 p = absolute - indexator.tableRegionOrigin;

@@ -11,13 +11,6 @@
 
 namespace {
 
-CustomObject object(Float3 position, int id) {
-  CustomObject o;
-  o.position = position;
-  o.id = id;
-  return o;
-}
-
 // Script stand-in: objects of type 1 move 400 units along x when managed;
 // records what it sees.
 class RecordingHooks : public CustomObjectHooks {

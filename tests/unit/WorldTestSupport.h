@@ -6,6 +6,7 @@
 
 #include "CubeTypeManager.h"
 #include "CubeZone.h"
+#include "CustomObject.h"
 #include "FakeCubeTextureSource.h"
 #include "HeadlessWorldDisplay.h"
 #include "IndexedWorld.h"
@@ -49,6 +50,14 @@ class HeadlessWorld {
   HeadlessWorldDisplay* display = nullptr;
   std::unique_ptr<IndexedWorld> world;
 };
+
+// An object of type `id` at `position`, the rest as a new object has it.
+inline CustomObject object(Float3 position, int id) {
+  CustomObject o;
+  o.position = position;
+  o.id = id;
+  return o;
+}
 
 // Collects what is written to standard output while it lives.
 class CoutCapture {
