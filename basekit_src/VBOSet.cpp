@@ -40,24 +40,21 @@ void VBOSet::addTriangle(uint32_t texture, const Float3 positions[3], const Floa
 }
 
 void VBOSet::uploadGroup(uint32_t texture, const VBOGroup& group) {
-  CHECK_AS(group.verticesQuadVect.size() == group.texCoordQuadVect.size(),
-           "verticesQuadVect.size() == texCoordQuadVect.size()");
-  if (!group.verticesQuadVect.empty()) {
-    auto vbo = std::make_unique<VBO>(static_cast<int32_t>(group.verticesQuadVect.size()), texture, true,
-                                     reinterpret_cast<const float*>(group.verticesQuadVect.data()),
-                                     reinterpret_cast<const float*>(group.texCoordQuadVect.data()));
-    CHECK_AS(vbo != nullptr, "vbo != NULL");
-    vbos.push_back(std::move(vbo));
-  }
-  CHECK_AS(group.verticesTriVect.size() == group.texCoordTriVect.size(),
-           "verticesTriVect.size() == texCoordTriVect.size()");
-  if (!group.verticesTriVect.empty()) {
-    auto vbo = std::make_unique<VBO>(static_cast<int32_t>(group.verticesTriVect.size()), texture, false,
-                                     reinterpret_cast<const float*>(group.verticesTriVect.data()),
-                                     reinterpret_cast<const float*>(group.texCoordTriVect.data()));
-    CHECK_AS(vbo != nullptr, "vbo != NULL");
-    vbos.push_back(std::move(vbo));
-  }
+  uploadPrimitives(texture, true, group.verticesQuadVect, group.texCoordQuadVect,
+                   "verticesQuadVect.size() == texCoordQuadVect.size()");
+  uploadPrimitives(texture, false, group.verticesTriVect, group.texCoordTriVect,
+                   "verticesTriVect.size() == texCoordTriVect.size()");
+}
+
+void VBOSet::uploadPrimitives(uint32_t texture, bool quads, const std::vector<Float3>& vertices,
+                              const std::vector<Float2>& texCoords, const char* sameSizeCondition) {
+  CHECK_AS(vertices.size() == texCoords.size(), sameSizeCondition);
+  if (vertices.empty()) return;
+  auto vbo = std::make_unique<VBO>(static_cast<int32_t>(vertices.size()), texture, quads,
+                                   reinterpret_cast<const float*>(vertices.data()),
+                                   reinterpret_cast<const float*>(texCoords.data()));
+  CHECK_AS(vbo != nullptr, "vbo != NULL");
+  vbos.push_back(std::move(vbo));
 }
 
 VBOBuildResult VBOSet::build() {

@@ -59,6 +59,10 @@ class VBOSet {
 
  private:
   void uploadGroup(uint32_t texture, const VBOGroup& group);
+  // One buffer object of quads or triangles, none when there are no vertices;
+  // a count mismatch ends through the fatal report naming sameSizeCondition.
+  void uploadPrimitives(uint32_t texture, bool quads, const std::vector<Float3>& vertices,
+                        const std::vector<Float2>& texCoords, const char* sameSizeCondition);
 
   int32_t nbVertices = 0;
   VBOBounds bounds;
