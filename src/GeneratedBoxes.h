@@ -2,7 +2,9 @@
 
 #include "BasicVector.h"
 
+#include <climits>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Cube units; a box runs from its low corner (inclusive) to its high corner
@@ -44,6 +46,7 @@ class GeneratedBoxes {
   bool footprintsMeet(Int3 lo, Int3 hi, size_t box) const;
   bool isKeptPerCell(Int3 lo, Int3 hi) const;
   void addToCell(size_t cell, int low, int high);
+  void addToCellInOrder(size_t cell, int low, int high);
 
   std::vector<Int3> cubesPosBeg;
   std::vector<Int3> cubesPosEnd;
@@ -52,26 +55,34 @@ class GeneratedBoxes {
   // minus one; a block meets it exactly when that range shares a cell with
   // the block's cells from its low x, z to its high x, z (inclusive: the
   // overlap test counts touching on the box's low side). Each cell keeps
-  // the y ranges of its boxes, merged where they overlap or touch (a block
+  // the y spans of its boxes, merged where they overlap or touch (a block
   // that meets both of two such boxes cannot rest between them, so the
-  // merged range blocks the same heights), lowest first.
-  struct YRange {
+  // merged span blocks the same heights), lowest first. A cell's first
+  // spans lie in place, side by side with its neighbours' along x; a cell
+  // with more moves them to a list of its own.
+  struct YSpan {
     int low;
     int high;
-    int32_t higher;  // the cell's neighbouring ranges, -1 for none
-    int32_t lower;
   };
+  static constexpr int SPANS_IN_PLACE = 6;
+  struct CellHead {
+    int top = INT_MIN;  // the high y of the highest span, for a quick look
+    int32_t count = 0;
+    int32_t ownList = -1;  // index in ownSpanLists, -1 while in place
+  };
+  YSpan* spansOf(size_t cell);
+  const YSpan* spansOf(size_t cell) const;
+
   Int2 gridLow;
   int gridWidth = 0;
   int gridDepth = 0;
-  std::vector<int32_t> cellLowest;
-  std::vector<int32_t> cellHighest;
-  std::vector<YRange> ranges;
-  // Per cell the high y of its highest range, for a quick look.
-  std::vector<int> cellTops;
-  // Scratch of restingLowY: the ranges to look at again.
-  mutable std::vector<int32_t> pendingRanges;
-  mutable std::vector<int32_t> kept;
+  std::vector<CellHead> cellHeads;
+  std::unique_ptr<YSpan[]> spansInPlace;
+  std::vector<std::vector<YSpan>> ownSpanLists;
+  // Scratch of restingLowY: the spans to look at again, each as its cell
+  // (high half) and its index in the cell, in one word.
+  mutable std::vector<uint64_t> pendingSpans;
+  mutable std::vector<uint64_t> kept;
   // Boxes with no extent on some axis, or outside the cells.
   std::vector<uint32_t> notPerCell;
 };

@@ -45,62 +45,88 @@ const RunAxisChecks CHECKS_ALONG_X = {"shouldBeZ == posEnd.z()", "previousPosEnd
 }  // namespace
 
 // runAxis 2 walks each sample column along z, runAxis 0 each sample row
-// along x.
-BoxList HeightGrid::mergeRuns(int runAxis) const {
-  const int acrossAxis = runAxis == 2 ? 0 : 2;
-  const RunAxisChecks& checks = runAxis == 2 ? CHECKS_ALONG_Z : CHECKS_ALONG_X;
+// along x. A run is the samples of one height in a row of its line; its box
+// reaches from its first sample's low corner to its last sample's high one.
+template <int RUN_AXIS>
+BoxList HeightGrid::mergeRunsAlong(size_t nbRuns) const {
+  constexpr bool ALONG_Z = RUN_AXIS == 2;
+  constexpr int ACROSS_AXIS = ALONG_Z ? 0 : 2;
+  const RunAxisChecks& checks = ALONG_Z ? CHECKS_ALONG_Z : CHECKS_ALONG_X;
+  const int nbLines = ALONG_Z ? width : height;
+  const int nbSteps = ALONG_Z ? height : width;
+  const int* lineEdges = ALONG_Z ? edgesX.data() : edgesZ.data();
+  const int* stepEdges = ALONG_Z ? edgesZ.data() : edgesX.data();
+  BoxList runs;
+  runs.posBeg.resize(nbRuns);
+  runs.posEnd.resize(nbRuns);
+  size_t n = 0;
+  for (int line = 0; line < nbLines && nbSteps > 0; ++line) {
+    const int shouldBe = lineEdges[line + 1];
+    int previousEnd = shouldBe;
+    auto closeRun = [&](int firstStep, int lastStep, int sampleHeight) {
+      CHECK(n < nbRuns);
+      Int3 runEnd;
+      runEnd[ACROSS_AXIS] = lineEdges[line + 1];
+      runEnd[1] = centre.y() + sampleHeight;
+      runEnd[RUN_AXIS] = stepEdges[lastStep + 1];
+      CHECK_AS(shouldBe == runEnd[ACROSS_AXIS], checks.endMatchesLine);
+      CHECK_AS(previousEnd == runEnd[ACROSS_AXIS], checks.endMatchesPrevious);
+      if (runEnd[ACROSS_AXIS] != shouldBe) {
+        std::cout << runEnd << ";" << shouldBe << std::endl;
+        CHECK(false);
+      }
+      previousEnd = runEnd[ACROSS_AXIS];
+      Int3& runBeg = runs.posBeg[n];
+      runBeg[ACROSS_AXIS] = lineEdges[line];
+      runBeg[1] = centre.y();
+      runBeg[RUN_AXIS] = stepEdges[firstStep];
+      runs.posEnd[n] = runEnd;
+      ++n;
+    };
+    int first = 0;
+    int runHeight = lineSample(RUN_AXIS, line, 0);
+    for (int step = 1; step < nbSteps; ++step) {
+      const int h = lineSample(RUN_AXIS, line, step);
+      if (h != runHeight) {
+        closeRun(first, step - 1, runHeight);
+        first = step;
+        runHeight = h;
+      }
+    }
+    closeRun(first, nbSteps - 1, runHeight);
+  }
+  CHECK(n == nbRuns);
+  return runs;
+}
+
+size_t HeightGrid::countRuns(int runAxis) const {
   const int nbLines = runAxis == 2 ? width : height;
   const int nbSteps = runAxis == 2 ? height : width;
-  BoxList runs;
-  runs.posBeg.reserve(static_cast<size_t>(nbLines) * static_cast<size_t>(nbSteps));
-  runs.posEnd.reserve(static_cast<size_t>(nbLines) * static_cast<size_t>(nbSteps));
-  auto closeRun = [&](Int3 runBeg, Int3 runEnd, int shouldBe) {
-    if (runEnd[acrossAxis] != shouldBe) {
-      std::cout << runEnd << ";" << shouldBe << std::endl;
-      CHECK(false);
-    }
-    runs.posBeg.push_back(runBeg);
-    runs.posEnd.push_back(runEnd);
-  };
-  for (int line = 0; line < nbLines; ++line) {
-    const int shouldBe = runAxis == 2 ? edgesX[static_cast<size_t>(line + 1)] : edgesZ[static_cast<size_t>(line + 1)];
-    Int3 runBeg, runEnd, previousPosEnd;
-    for (int step = 0; step < nbSteps; ++step) {
-      const int i = runAxis == 2 ? line : step;
-      const int k = runAxis == 2 ? step : line;
-      const Int3 posBeg = sampleLow(i, k);
-      const Int3 posEnd = sampleHigh(i, k);
-      CHECK_AS(shouldBe == posEnd[acrossAxis], checks.endMatchesLine);
-      if (step == 0) {
-        runBeg = posBeg;
-        runEnd = posEnd;
-      } else {
-        CHECK_AS(previousPosEnd[acrossAxis] == posEnd[acrossAxis], checks.endMatchesPrevious);
-        if (posEnd.y() == runEnd.y()) {
-          runEnd[runAxis] = posEnd[runAxis];
-        } else {
-          closeRun(runBeg, runEnd, shouldBe);
-          runBeg = posBeg;
-          runEnd = posEnd;
-        }
-      }
-      previousPosEnd = posEnd;
-    }
-    if (nbSteps > 0) closeRun(runBeg, runEnd, shouldBe);
+  size_t count = 0;
+  for (int line = 0; line < nbLines && nbSteps > 0; ++line) {
+    ++count;
+    for (int step = 1; step < nbSteps; ++step)
+      count += lineSample(runAxis, line, step) != lineSample(runAxis, line, step - 1) ? 1 : 0;
   }
+  return count;
+}
+
+BoxList HeightGrid::checkedRuns(int runAxis, size_t nbRuns) const {
+  BoxList runs = runAxis == 2 ? mergeRunsAlong<2>(nbRuns) : mergeRunsAlong<0>(nbRuns);
+  if (runAxis == 2)
+    CHECK_AS(runs.posBeg.size() == runs.posEnd.size(), "posBegCubesVert.size() == posEndCubesVert.size()");
+  else
+    CHECK_AS(runs.posBeg.size() == runs.posEnd.size(), "posBegCubesHoriz.size() == posEndCubesHoriz.size()");
   return runs;
 }
 
-BoxList HeightGrid::mergeAlongZ() const {
-  BoxList runs = mergeRuns(2);
-  CHECK_AS(runs.posBeg.size() == runs.posEnd.size(), "posBegCubesVert.size() == posEndCubesVert.size()");
-  return runs;
-}
+BoxList HeightGrid::mergeAlongZ() const { return checkedRuns(2, countRuns(2)); }
 
-BoxList HeightGrid::mergeAlongX() const {
-  BoxList runs = mergeRuns(0);
-  CHECK_AS(runs.posBeg.size() == runs.posEnd.size(), "posBegCubesHoriz.size() == posEndCubesHoriz.size()");
-  return runs;
+BoxList HeightGrid::mergeAlongX() const { return checkedRuns(0, countRuns(0)); }
+
+BoxList HeightGrid::mergeWithFewerBoxes() const {
+  const size_t alongZ = countRuns(2), alongX = countRuns(0);
+  return alongZ < alongX ? checkedRuns(2, alongZ) : checkedRuns(0, alongX);
 }
 
 const BoxList& HeightGrid::fewerBoxes(const BoxList& alongZ, const BoxList& alongX) {

@@ -31,14 +31,25 @@ class HeightGrid {
   BoxList mergeAlongX() const;
   // The way with fewer boxes; on a tie the way along x.
   static const BoxList& fewerBoxes(const BoxList& alongZ, const BoxList& alongX);
+  // The same, making only the boxes of that way.
+  BoxList mergeWithFewerBoxes() const;
 
   // The box of one sample.
   Int3 sampleLow(int i, int k) const;
   Int3 sampleHigh(int i, int k) const;
 
  private:
-  BoxList mergeRuns(int runAxis) const;
+  // The nbRuns runs of one way (countRuns counts them first), runAxis 2
+  // along z, 0 along x, with the check of that way.
+  template <int RUN_AXIS>
+  BoxList mergeRunsAlong(size_t nbRuns) const;
+  BoxList checkedRuns(int runAxis, size_t nbRuns) const;
+  size_t countRuns(int runAxis) const;
   int sample(int i, int k) const { return samples[i + k * width]; }
+  // Sample `step` of sample column (runAxis 2) or row (0) `line`.
+  int lineSample(int runAxis, int line, int step) const {
+    return runAxis == 2 ? sample(line, step) : sample(step, line);
+  }
 
   Int3 centre;
   int range;

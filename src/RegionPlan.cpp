@@ -79,11 +79,11 @@ class RegionPlanner {
         addColumn(Int3(a + v, b + h, d + v), Int3(a - v, b, d - v));
         return;
       }
-      const BoxList alongZ = grid.mergeAlongZ();
-      const BoxList alongX = grid.mergeAlongX();
-      const BoxList& chosen = HeightGrid::fewerBoxes(alongZ, alongX);
-      plan.reserve(2 * chosen.size());
-      boxes.reserve(chosen.size());
+      const BoxList chosen = grid.mergeWithFewerBoxes();
+      // Room for the random blocks too (fewer than the setting).
+      const size_t mostBlocks = static_cast<size_t>(std::max(r.additionalRandomCubes, 0));
+      plan.reserve(2 * (chosen.size() + mostBlocks));
+      boxes.reserve(chosen.size() + mostBlocks);
       for (size_t j = 0; j < chosen.size(); ++j) addColumn(chosen.posEnd[j], chosen.posBeg[j]);
       return;
     }

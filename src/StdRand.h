@@ -9,7 +9,11 @@ class StdRand {
  public:
   static constexpr int MAX_VALUE = 32767;
 
-  int next();
+  // Inline: the landscape generators draw thousands of values a region.
+  int next() {
+    state = state * 214013u + 2531011u;
+    return static_cast<int>((state >> 16) & 32767u);
+  }
 
   // For tests that replay a sequence from a known point.
   uint32_t getState() const { return state; }

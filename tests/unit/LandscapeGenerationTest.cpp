@@ -173,6 +173,12 @@ TEST(LandscapeGeneration, HeightGridRunsCloseAtEveryChangeAndLineEnd) {
   const BoxList x = grid.mergeAlongX();
   EXPECT_EQ(x.size(), 8u);
   EXPECT_EQ(&HeightGrid::fewerBoxes(z, x), &z);
+  EXPECT_EQ(grid.mergeWithFewerBoxes().posEnd, z.posEnd);
+  // Rows of one height: one box along x for each, two along z for column 0.
+  const std::vector<uint8_t> flatRows = rows({{1, 1}, {4, 4}});
+  const HeightGrid byRows(Int3(0, 5, 0), 32, flatRows.data(), 2, 2);
+  EXPECT_EQ(byRows.mergeWithFewerBoxes().posEnd, byRows.mergeAlongX().posEnd);
+  EXPECT_EQ(byRows.mergeWithFewerBoxes().size(), 2u);
   int h = 0;
   EXPECT_FALSE(grid.isUniform(h));
 }
@@ -380,14 +386,16 @@ TEST(LandscapeGeneration, FastRestingHeightEqualsTheLiteralScanOnBoxSoups) {
   // Small coordinates so that blocks touch, straddle and stack on boxes in
   // every way, including boxes with no extent, inverted boxes, flat blocks
   // and boxes below the start; kept without cells, with cells over part of
-  // the soup and with cells over all of it.
+  // the soup and with cells over all of it. Tall soups give cells many
+  // separate spans of height, added below, between and over each other.
   StdRand r;
   r.setState(77);
-  for (int n = 0; n < 300; ++n) {
+  for (int n = 0; n < 400; ++n) {
     GeneratedBoxes noCells, someCells(Int2(0, 2), Int2(6, 7)), allCells(Int2(-6, -6), Int2(20, 20));
-    const int nbBoxes = r.next() % 80;
+    const bool tall = n % 4 == 3;
+    const int nbBoxes = r.next() % (tall ? 200 : 80);
     for (int j = 0; j < nbBoxes; ++j) {
-      const Int3 lo(r.next() % 12, r.next() % 12 - 3, r.next() % 12);
+      const Int3 lo(r.next() % 12, r.next() % (tall ? 60 : 12) - 3, r.next() % 12);
       const Int3 hi = lo + Int3(r.next() % 5 - (j % 9 == 0 ? 1 : 0), r.next() % 5, r.next() % 5);
       for (GeneratedBoxes* boxes : {&noCells, &someCells, &allCells}) boxes->append(lo, hi);
     }
