@@ -64,7 +64,7 @@ class GeneratedBoxes {
     int low;
     int high;
   };
-  static constexpr int SPANS_IN_PLACE = 6;
+  static constexpr int SPANS_IN_PLACE = 8;
   struct CellHead {
     int top = INT_MIN;  // the high y of the highest span, for a quick look
     int32_t count = 0;
