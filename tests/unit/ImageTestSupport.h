@@ -14,7 +14,9 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -133,10 +135,14 @@ struct TgaHeader {
 inline Bytes tga(const TgaHeader& h, const Bytes& rest) {
   auto low = [](int v) { return static_cast<uint8_t>(v & 255); };
   auto high = [](int v) { return static_cast<uint8_t>((v >> 8) & 255); };
-  Bytes bytes = {low(h.idLength),  low(h.mapType), low(h.type),  0,           0, low(h.mapLength),
-                 high(h.mapLength), low(h.mapEntryBits), 0, 0, 0, 0, low(h.width), high(h.width),
-                 low(h.height),    high(h.height),  low(h.depth), low(h.descriptor)};
-  bytes.insert(bytes.end(), rest.begin(), rest.end());
+  const uint8_t header[18] = {low(h.idLength),  low(h.mapType), low(h.type),  0,           0, low(h.mapLength),
+                              high(h.mapLength), low(h.mapEntryBits), 0, 0, 0, 0, low(h.width), high(h.width),
+                              low(h.height),    high(h.height),  low(h.depth), low(h.descriptor)};
+  // Sized once: growing a vector built from a short list draws a false
+  // out-of-bounds warning from GCC 12 in optimised builds.
+  Bytes bytes(sizeof header + rest.size());
+  std::copy(std::begin(header), std::end(header), bytes.begin());
+  std::copy(rest.begin(), rest.end(), bytes.begin() + sizeof header);
   return bytes;
 }
 

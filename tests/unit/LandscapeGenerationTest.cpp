@@ -207,8 +207,8 @@ TEST(LandscapeGeneration, GeneratedZonesSurviveTheWorldFile) {
   // What the editor's generation case does: generate from a known state,
   // save, read the file back and compare with a second run from that state.
   SettingsScope settings(2, 250, 2);
-  const std::string folder = makeScratchFolder();
-  const std::string path = folder + "/world.dat";
+  const ScopedScratchFolder folder;
+  const std::string path = folder.pathOf("world.dat");
   auto generate = [&](IndexedWorld& w) {
     generateRandomAt(w, Int3(7, -3, 40), 32, BODY, TOP, 3);
     EXPECT_TRUE(w.saveWorldAs(path));
@@ -225,7 +225,6 @@ TEST(LandscapeGeneration, GeneratedZonesSurviveTheWorldFile) {
   EXPECT_EQ(zonesOfWorldFile(path), generated);
   EXPECT_EQ(zonesOfGeneration(4242, 2, [](IndexedWorld& w) { generateRandomAt(w, Int3(7, -3, 40), 32, BODY, TOP, 3); }),
             generated);
-  removeScratchFolder(folder);
 }
 
 // ---- random blocks -----------------------------------------------------------------
@@ -484,22 +483,11 @@ void writeRedPng(const std::string& path, int width, int height, const std::func
   std::fclose(file);
 }
 
-// Runs the test body inside a fresh scratch folder as working folder.
-class ScratchFolder {
- public:
-  ScratchFolder() : path(makeScratchFolder()) {
-    char buffer[4096];
-    previous = getcwd(buffer, sizeof buffer) != nullptr ? buffer : ".";
-    if (chdir(path.c_str()) != 0) std::abort();
-  }
-  ~ScratchFolder() {
-    if (chdir(previous.c_str()) != 0) std::abort();
-    removeScratchFolder(path);
-  }
-  const std::string path;
-
- private:
-  std::string previous;
+// Runs the test body inside a fresh scratch folder as working folder (the
+// previous one comes back before the folder is removed).
+struct ScratchFolder {
+  ScopedScratchFolder scratch{"generation"};
+  CurrentFolder inside{scratch.path()};
 };
 
 }  // namespace
