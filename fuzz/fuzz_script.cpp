@@ -36,6 +36,10 @@ namespace {
 
 constexpr int HOOK_INTERVAL = 1000;
 constexpr int MAX_HOOK_CALLS = 2000;  // two million instructions
+// A call into the API costs one instruction of the script but may cost the
+// engine far more under the sanitizers (a global variable is a map lookup
+// whose every string comparison is traced): calls are bounded too.
+constexpr int MAX_FUNCTION_CALLS = 50000;
 constexpr size_t MAX_SCRIPT_MEMORY = size_t{32} << 20;
 // Freed blocks stay in the address sanitizer's quarantine, so a script that
 // churns through short-lived strings grows the process far beyond what it
@@ -54,12 +58,17 @@ const char* const NEEDS_WINDOW_OR_DEVICE[] = {
 
 struct Budget {
   int hookCalls = 0;
+  int functionCalls = 0;
   size_t bytes = 0;
   size_t allocatedInTotal = 0;
 };
 Budget budget;
 
-void countInstructions(lua_State* lua, lua_Debug*) {
+void countInstructionsAndCalls(lua_State* lua, lua_Debug* event) {
+  if (event->event == LUA_HOOKCALL) {
+    if (++budget.functionCalls > MAX_FUNCTION_CALLS) luaL_error(lua, "fuzz build: call budget exhausted");
+    return;
+  }
   if (++budget.hookCalls > MAX_HOOK_CALLS) luaL_error(lua, "fuzz build: instruction budget exhausted");
 }
 
@@ -102,10 +111,11 @@ int unavailableInFuzzBuild(lua_State* lua) {
 extern "C" void __wrap__Z17registerScriptApiP9lua_State(lua_State* lua) {
   __real__Z17registerScriptApiP9lua_State(lua);
   budget.hookCalls = 0;
+  budget.functionCalls = 0;
   budget.allocatedInTotal = 0;
   budget.bytes = static_cast<size_t>(lua_gc(lua, LUA_GCCOUNT, 0)) * 1024 + static_cast<size_t>(lua_gc(lua, LUA_GCCOUNTB, 0));
   lua_setallocf(lua, allocateWithinBudget, nullptr);
-  lua_sethook(lua, countInstructions, LUA_MASKCOUNT, HOOK_INTERVAL);
+  lua_sethook(lua, countInstructionsAndCalls, LUA_MASKCOUNT | LUA_MASKCALL, HOOK_INTERVAL);
   fuzzClockMs = 0;
   lua_register(lua, "getTime", stepClock);
   for (const char* name : NEEDS_WINDOW_OR_DEVICE) {

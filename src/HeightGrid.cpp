@@ -5,7 +5,7 @@
 #include <iostream>
 
 HeightGrid::HeightGrid(Int3 centre, int range, const uint8_t* samples, int width, int height)
-    : centre(centre), range(range), half(range / 2), samples(samples), width(width), height(height) {
+    : centre(centre), half(range / 2), samples(samples), width(width), height(height) {
   CHECK(samples != nullptr && width >= 0 && height >= 0);
   auto edges = [&](int base, int count, std::vector<int>& out) {
     for (int index = 0; index <= count && count > 0; ++index) out.push_back(base - half + (range * index) / count);

@@ -52,7 +52,6 @@ class HeightGrid {
   }
 
   Int3 centre;
-  int range;
   int half;
   const uint8_t* samples;
   int width;
