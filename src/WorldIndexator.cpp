@@ -279,21 +279,23 @@ bool WorldIndexator::addCustomObject(const CustomObject& object) {
   return true;
 }
 
-bool WorldIndexator::removeAt(Float3 point) {
+WorldRegion* WorldIndexator::regionContaining(Float3 point) const {
   const Int3 posIndex = getPosIndex(point);
-  WorldRegion* region = isValidIndex(posIndex) ? findRegion(posIndex) : nullptr;
+  return isValidIndex(posIndex) ? findRegion(posIndex) : nullptr;
+}
+
+bool WorldIndexator::removeAt(Float3 point) {
+  WorldRegion* region = regionContaining(point);
   return region != nullptr && region->removeAt(point);
 }
 
 bool WorldIndexator::removeNearest(Float3 point) {
-  const Int3 posIndex = getPosIndex(point);
-  WorldRegion* region = isValidIndex(posIndex) ? findRegion(posIndex) : nullptr;
+  WorldRegion* region = regionContaining(point);
   return region != nullptr && region->removeNearest(point);
 }
 
 void WorldIndexator::clearRegionAt(Float3 point) {
-  const Int3 posIndex = getPosIndex(point);
-  WorldRegion* region = isValidIndex(posIndex) ? findRegion(posIndex) : nullptr;
+  WorldRegion* region = regionContaining(point);
   if (region != nullptr) region->clear();
 }
 
@@ -377,8 +379,7 @@ void WorldIndexator::draw(bool editorMode) {
 }
 
 bool WorldIndexator::containsPoint(Float3 point) const {
-  const Int3 posIndex = getPosIndex(point);
-  const WorldRegion* region = isValidIndex(posIndex) ? findRegion(posIndex) : nullptr;
+  const WorldRegion* region = regionContaining(point);
   return region != nullptr && region->containsPoint(point);
 }
 

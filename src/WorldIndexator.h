@@ -113,6 +113,9 @@ class WorldIndexator {
   // Cells of the table once grown to contain the absolute index.
   int64_t cellsIfExtendedTo(Int3 absoluteIndex) const;
   bool containsAbsolute(Int3 absoluteIndex) const;
+  // The region holding the point, or null outside the table or in a cell
+  // that never held content.
+  WorldRegion* regionContaining(Float3 point) const;
   // True when a point within 0.01 of the corner on every axis has the index.
   bool nearbyPointHasIndex(Float3 corner, Int3 posIndex) const;
   // Calls f(posIndex) for every valid index within the radius of the
