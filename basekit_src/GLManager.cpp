@@ -64,6 +64,7 @@ GLManager::~GLManager() {
 void GLManager::init(const std::string& programPath, const std::string& title, int width,
                      int height, bool fullscreen) {
   for (bool& down : mouseButtonDown) down = false;
+  testHooks = FrameTestHooks::fromEnvironment();
 
   std::string argument0 = programPath;
   int argc = 1;
@@ -158,10 +159,13 @@ void GLManager::nextFrame() {
 
   keyboardManager->clearPressed();
   mouseEvents.clear();
+  mouseButtonsAtEvent.clear();
 
   sleepMilliseconds(pacingSleepMilliseconds(monotonicMicroseconds(), lastPumpTime));
   glutSwapBuffers();
+  testHooks.beforePump();
   glutMainLoopEvent();
+  testHooks.afterPump();
 
   int64_t now = monotonicMicroseconds();
   framePeriod = cappedFramePeriod(now, lastPumpTime);
@@ -259,10 +263,12 @@ GLuint GLManager::createTexture(const uint8_t* pixels, int width, int height, bo
 
 void GLManager::onMouseButton(int button, int state, int x, int y) {
   mouseEvents.push_back(MouseEvent{x, y, button, state});
-  if (button >= 0 && button <= 2) mouseButtonDown[button] = (state == MOUSE_PRESSED);
+  if (button >= 0 && button <= 2) mouseButtonDown[static_cast<size_t>(button)] = (state == MOUSE_PRESSED);
+  mouseButtonsAtEvent.push_back(mouseButtonDown);
 }
 
 void GLManager::onMotion(int x, int y, int state) {
   mouseEvents.push_back(MouseEvent{x, y, MOUSE_BUTTON_MOTION, state});
+  mouseButtonsAtEvent.push_back(mouseButtonDown);
   mouseScenePosition = scene2D->windowToScene(Int2(x, y));
 }

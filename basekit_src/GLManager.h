@@ -2,6 +2,7 @@
 
 #include "BasicVector.h"
 #include "Color.h"
+#include "FrameTestHooks.h"
 #include "MouseEvent.h"
 
 #include <GL/glew.h>
@@ -60,14 +61,20 @@ class GLManager {
   int64_t lastPumpTime = 0;
   bool wasMadeFullscreen = false;
 
-  bool mouseButtonDown[3] = {false, false, false};
+  MouseButtonFlags mouseButtonDown = {false, false, false};
   Int2 mouseScenePosition;
   std::vector<MouseEvent> mouseEvents;
+  // mouseButtonDown as it stood when each event of mouseEvents arrived (the
+  // event applied): a drag is handled with the buttons held during it, even
+  // when the release reached the same pump.
+  std::vector<MouseButtonFlags> mouseButtonsAtEvent;
 
   void onMouseButton(int button, int state, int x, int y);
   void onMotion(int x, int y, int state);
 
  private:
+  FrameTestHooks testHooks;
+
   void createWindow(const std::string& title, int width, int height);
   void writeExtensionList();
   void checkPixelFormatSupport();

@@ -2,6 +2,9 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
+#include <iterator>
+
 int mapSpecialKey(int toolkitKey) {
   if (toolkitKey >= GLUT_KEY_F1 && toolkitKey <= GLUT_KEY_F12) return KEY_F1 + (toolkitKey - GLUT_KEY_F1);
   switch (toolkitKey) {
@@ -19,18 +22,27 @@ KeyboardManager::KeyboardManager() {
   for (bool& down : keyDown) down = false;
 }
 
-void KeyboardManager::onCharacterDown(unsigned char character) {
-  keysPressed.push_back(character);
-  keyDown[character] = true;
+void KeyboardManager::clearPressed() {
+  keysPressed.clear();
+  keyDownAtPress.clear();
 }
+
+void KeyboardManager::recordPress(int code) {
+  keyDown[code] = true;
+  keysPressed.push_back(code);
+  KeyFlags held;
+  std::copy(std::begin(keyDown), std::end(keyDown), held.begin());
+  keyDownAtPress.push_back(held);
+}
+
+void KeyboardManager::onCharacterDown(unsigned char character) { recordPress(character); }
 
 void KeyboardManager::onCharacterUp(unsigned char character) { keyDown[character] = false; }
 
 void KeyboardManager::onSpecialDown(int toolkitKey) {
   int code = mapSpecialKey(toolkitKey);
   if (code == KEY_UNMAPPED) return;
-  keysPressed.push_back(code);
-  keyDown[code] = true;
+  recordPress(code);
 }
 
 void KeyboardManager::onSpecialUp(int toolkitKey) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 // The system's key code space: characters by byte value, arrows 28..31,
@@ -16,6 +17,9 @@ constexpr int KEY_F1 = 256;
 constexpr int KEY_F12 = 267;
 constexpr int KEY_UNMAPPED = -1;
 
+// The held state of every key code at one moment.
+using KeyFlags = std::array<bool, NB_KEY_CODES>;
+
 // Maps a toolkit special key number to a key code; KEY_UNMAPPED for keys
 // the system ignores (Shift, Ctrl, Alt, Home, End, Insert, ...).
 int mapSpecialKey(int toolkitKey);
@@ -28,8 +32,16 @@ class KeyboardManager {
   void onCharacterUp(unsigned char character);
   void onSpecialDown(int toolkitKey);
   void onSpecialUp(int toolkitKey);
-  void clearPressed() { keysPressed.clear(); }
+  void clearPressed();
 
   bool keyDown[NB_KEY_CODES];
   std::vector<int> keysPressed;  // presses of the last pump, in arrival order
+  // keyDown as it stood when each press of keysPressed arrived (the press
+  // included). A pump may deliver a modifier's release after the keys
+  // pressed while it was held; handling a press reads these flags, not the
+  // state at the end of the pump.
+  std::vector<KeyFlags> keyDownAtPress;
+
+ private:
+  void recordPress(int code);
 };

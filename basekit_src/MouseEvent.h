@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 // One mouse event of the last event pump, in window pixels (origin top-left).
 struct MouseEvent {
   int x = 0;
@@ -13,3 +15,6 @@ constexpr int MOUSE_PRESSED = 0;
 constexpr int MOUSE_RELEASED = 1;
 constexpr int MOUSE_DRAGGED = 2;
 constexpr int MOUSE_MOVED = 3;
+
+// The held state of the left, middle and right buttons at one moment.
+using MouseButtonFlags = std::array<bool, 3>;

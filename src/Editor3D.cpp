@@ -64,7 +64,7 @@ void Editor3D::updateCamera() {
   scene.placeAround(cursorWorldPosition(), cameraDistance);
 }
 
-void Editor3D::handleMouse(const MouseEvent& event, int nbObjectTypes) {
+void Editor3D::handleMouse(const MouseEvent& event, int nbObjectTypes, const MouseButtonFlags& heldAtEvent) {
   if (event.state == MOUSE_PRESSED) {
     if (event.button == WHEEL_UP && cameraDistance > 0.f) cameraDistance -= WHEEL_STEP;
     if (event.button == WHEEL_DOWN && cameraDistance < MAX_CAMERA_DISTANCE) cameraDistance += WHEEL_STEP;
@@ -74,7 +74,7 @@ void Editor3D::handleMouse(const MouseEvent& event, int nbObjectTypes) {
   // the same frame.
   if (event.state == MOUSE_DRAGGED || event.state == MOUSE_MOVED)
     deviceManager->scene3D->mouseLook(Int2(event.x, event.y),
-                                      event.state == MOUSE_DRAGGED && deviceManager->mouseButtonDown[0]);
+                                      event.state == MOUSE_DRAGGED && heldAtEvent[0]);
   if (event.state == MOUSE_PRESSED && event.x > deviceManager->windowSize.x() - MENU_BUTTON_WIDTH &&
       event.y < MENU_BUTTON_HEIGHT)
     openMainMenu();

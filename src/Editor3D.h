@@ -30,11 +30,10 @@ class Editor3D {
   Editor3D(const Editor3D&) = delete;
   Editor3D& operator=(const Editor3D&) = delete;
 
-  // Editor mode: keys (the key code's low byte) with the held keys read from
-  // the keyboard, or given.
-  void handleKey(unsigned char key, int nbObjectTypes);
-  void handleKeyWith(unsigned char key, int nbObjectTypes, const EditorHeldKeys& held);
-  void handleMouse(const MouseEvent& event, int nbObjectTypes);
+  // Editor mode: keys (the key code's low byte) with the keys held when the
+  // press arrived, mouse events with the buttons held when they arrived.
+  void handleKey(unsigned char key, int nbObjectTypes, const EditorHeldKeys& held);
+  void handleMouse(const MouseEvent& event, int nbObjectTypes, const MouseButtonFlags& heldAtEvent);
   void updateCamera();
   void drawCursor() const;
   void drawOverlay(Font& font, int nbObjectTypes);

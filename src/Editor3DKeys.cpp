@@ -3,12 +3,10 @@
 #include "Editor3D.h"
 
 #include "CubeTypeManager.h"
-#include "DeviceManager.h"
 #include "Fatal.h"
 #include "Font.h"
 #include "FontMetrics.h"
 #include "IndexedWorld.h"
-#include "KeyboardManager.h"
 #include "Support.h"
 #include "WorldIndexator.h"
 
@@ -16,19 +14,6 @@
 #include <iostream>
 
 namespace {
-
-constexpr int KEY_F2 = 257;
-constexpr int KEY_F3 = 258;
-
-EditorHeldKeys heldKeysNow() {
-  const bool* down = deviceManager->keyboardManager->keyDown;
-  EditorHeldKeys held;
-  held.f2 = down[KEY_F2];
-  held.f3 = down[KEY_F3];
-  held.t = down[static_cast<int>('t')] || down[static_cast<int>('T')];
-  for (int i = 0; i < 4; ++i) held.digit[i] = down['1' + i];
-  return held;
-}
 
 // Without a font (tests) only spaces count as characters of a name.
 const FontMetrics& metricsOf(const Font* font) {
@@ -38,9 +23,7 @@ const FontMetrics& metricsOf(const Font* font) {
 
 }  // namespace
 
-void Editor3D::handleKey(unsigned char key, int nbObjectTypes) { handleKeyWith(key, nbObjectTypes, heldKeysNow()); }
-
-void Editor3D::handleKeyWith(unsigned char rawKey, int nbObjectTypes, const EditorHeldKeys& held) {
+void Editor3D::handleKey(unsigned char rawKey, int nbObjectTypes, const EditorHeldKeys& held) {
   if (dialog.isOpen()) {
     handleDialogKey(rawKey);
     return;

@@ -2,6 +2,8 @@
 
 #include "KeyboardManager.h"
 
+#include <cstddef>
+
 namespace {
 
 EditorKeyChoice command(EditorCommand c, int variant = 0) { return EditorKeyChoice{c, variant}; }
@@ -44,4 +46,15 @@ EditorKeyChoice editorKeyCommand(unsigned char key, const EditorHeldKeys& held) 
     case KEY_CTRL_Y: return command(EditorCommand::Redo);
     default: return command(EditorCommand::MoveCursor);
   }
+}
+
+EditorHeldKeys editorHeldKeys(const KeyFlags& keyDown) {
+  constexpr int KEY_F2 = KEY_F1 + 1;
+  constexpr int KEY_F3 = KEY_F1 + 2;
+  EditorHeldKeys held;
+  held.f2 = keyDown[KEY_F2];
+  held.f3 = keyDown[KEY_F3];
+  held.t = keyDown[static_cast<std::size_t>('t')] || keyDown[static_cast<std::size_t>('T')];
+  for (int i = 0; i < 4; ++i) held.digit[i] = keyDown[static_cast<std::size_t>('1' + i)];
+  return held;
 }

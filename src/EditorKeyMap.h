@@ -4,6 +4,8 @@
 // the keys held at the time. Keys are the low byte of the key code, letters
 // already lowered.
 
+#include "KeyboardManager.h"
+
 // Keys whose being held changes what another key does.
 struct EditorHeldKeys {
   bool f2 = false;
@@ -57,3 +59,6 @@ struct EditorKeyChoice {
 // 'a' (the world's mode switch) gives None; keys without a command of
 // their own move the cursor (most by nothing).
 EditorKeyChoice editorKeyCommand(unsigned char key, const EditorHeldKeys& held);
+
+// The keys among `keyDown` that change what another key does.
+EditorHeldKeys editorHeldKeys(const KeyFlags& keyDown);

@@ -116,11 +116,17 @@ void GameApp::setShadowsEnabled(bool enabled) {
 void GameApp::runFrame() {
   deviceManager->nextFrame();
 
-  const std::vector<int> keys = deviceManager->keyboardManager->keysPressed;
-  for (int key : keys) handleKey(key);
+  // Copies: a handler may run a long operation that pumps events itself.
+  const KeyboardManager& keyboard = *deviceManager->keyboardManager;
+  const std::vector<int> keys = keyboard.keysPressed;
+  const std::vector<KeyFlags> heldAtKeys = keyboard.keyDownAtPress;
+  CHECK(keys.size() == heldAtKeys.size());
+  for (size_t i = 0; i < keys.size(); ++i) handleKey(keys[i], heldAtKeys[i]);
 
   const std::vector<MouseEvent> events = deviceManager->mouseEvents;
-  for (const MouseEvent& event : events) handleMouse(event);
+  const std::vector<MouseButtonFlags> heldAtEvents = deviceManager->mouseButtonsAtEvent;
+  CHECK(events.size() == heldAtEvents.size());
+  for (size_t i = 0; i < events.size(); ++i) handleMouse(events[i], heldAtEvents[i]);
 
   ScriptHost& host = scriptHost();
   host.world = world.get();
@@ -136,7 +142,7 @@ void GameApp::runFrame() {
   if (host.quitRequested) isRunning = false;
 }
 
-void GameApp::handleKey(int key) {
+void GameApp::handleKey(int key, const KeyFlags& heldAtPress) {
   const int lowered = lowerKey(key);
   if (isInMainMenu) {
     if (lowered == KEY_ESCAPE && !isCubeTypeDialogOpen()) {
@@ -155,10 +161,10 @@ void GameApp::handleKey(int key) {
     isInMainMenu = true;
     isInOptionsMenu = false;
   }
-  world->handleKey(static_cast<unsigned char>(key & 0xFF), getNbObjectTypes());
+  world->handleKey(static_cast<unsigned char>(key & 0xFF), getNbObjectTypes(), heldAtPress);
 }
 
-void GameApp::handleMouse(const MouseEvent& event) {
+void GameApp::handleMouse(const MouseEvent& event, const MouseButtonFlags& heldAtEvent) {
   if (isInMainMenu || isInOptionsMenu) {
     if (event.state != MOUSE_PRESSED) return;
     if (isInMainMenu)
@@ -169,7 +175,7 @@ void GameApp::handleMouse(const MouseEvent& event) {
   }
   const int nbObjectTypes = getNbObjectTypes();
   if (world->editorMode) {
-    world->getEditor().handleMouse(event, nbObjectTypes);
+    world->getEditor().handleMouse(event, nbObjectTypes, heldAtEvent);
     return;
   }
   if (!world->getEditor().handlePickMouse(event)) world->getPlayer().handleMouse(event);

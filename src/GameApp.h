@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeyboardManager.h"
 #include "MouseEvent.h"
 
 #include <memory>
@@ -26,8 +27,10 @@ class GameApp {
   void uninitScript();
 
  private:
-  void handleKey(int key);
-  void handleMouse(const MouseEvent& event);
+  // Each press and mouse event with the held keys or buttons as they stood
+  // when it arrived.
+  void handleKey(int key, const KeyFlags& heldAtPress);
+  void handleMouse(const MouseEvent& event, const MouseButtonFlags& heldAtEvent);
   void handleMainMenuClick(int x, int y);
   void handleOptionsMenuClick(int x, int y);
   void drawMenus();

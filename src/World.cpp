@@ -162,10 +162,10 @@ void World::draw2D(int nbObjectTypes) {
   if (editorMode) editor->drawOverlay(*font, nbObjectTypes);
 }
 
-void World::handleKey(unsigned char key, int nbObjectTypes) {
+void World::handleKey(unsigned char key, int nbObjectTypes, const KeyFlags& heldAtPress) {
   if (std::tolower(key) == 'a' && editor->getDialogStep() < 1) editorMode = !editorMode;
   if (editorMode) {
-    editor->handleKey(key, nbObjectTypes);
+    editor->handleKey(key, nbObjectTypes, editorHeldKeys(heldAtPress));
     return;
   }
   if (!editor->handlePickKey(key)) player->handleKey(key);

@@ -8,6 +8,7 @@
 #include "StdRand.h"
 #include "WorldTestSupport.h"
 
+#include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -64,7 +65,7 @@ class EditorTest : public ::testing::Test {
   }
 
   void keys(const std::vector<int>& codes, EditorHeldKeys held = EditorHeldKeys()) {
-    for (int code : codes) editor.handleKeyWith(static_cast<unsigned char>(code), 2, held);
+    for (int code : codes) editor.handleKey(static_cast<unsigned char>(code), 2, held);
   }
   EditorMenu& menu(const std::string& title) {
     for (auto& open : editor.openMenus)
@@ -490,6 +491,108 @@ TEST(EditorViewQuarter, YawSnapsToTheNearestQuarter) {
                         {-360.f, 2}, {0.f, 2},    {-450.f, 3}, {-540.f, 0},        {-134.f, 3},
                         {-90.f, 3},  {180.f, 0},  {-135.f, 0}, {3600.f - 180.f, 0}};
   for (const Case& c : cases) EXPECT_EQ(viewQuarterOfYaw(c.angleY), c.quarter) << c.angleY;
+}
+
+}  // namespace
+
+namespace {
+
+// Keys typed with a modifier held must do the same whether the frame keeps
+// up with the typing or the whole sequence reaches one event pump, where
+// the modifier's release arrives before the frame handles the presses.
+struct KeyEvent {
+  bool down;
+  bool special;
+  int key;  // a character or a toolkit special key number
+};
+
+KeyEvent press(int key, bool special = false) { return {true, special, key}; }
+KeyEvent release(int key, bool special = false) { return {false, special, key}; }
+
+void deliver(KeyboardManager& keyboard, const KeyEvent& e) {
+  if (e.special)
+    e.down ? keyboard.onSpecialDown(e.key) : keyboard.onSpecialUp(e.key);
+  else
+    e.down ? keyboard.onCharacterDown(static_cast<unsigned char>(e.key))
+           : keyboard.onCharacterUp(static_cast<unsigned char>(e.key));
+}
+
+// Hands one pump's presses to the editor the way the frame does.
+void handlePump(KeyboardManager& keyboard, Editor3D& editor) {
+  ASSERT_EQ(keyboard.keysPressed.size(), keyboard.keyDownAtPress.size());
+  for (size_t i = 0; i < keyboard.keysPressed.size(); ++i)
+    editor.handleKey(static_cast<unsigned char>(keyboard.keysPressed[i] & 0xFF), 3,
+                     editorHeldKeys(keyboard.keyDownAtPress[i]));
+  keyboard.clearPressed();
+}
+
+struct EditorOutcome {
+  Int3 cursor;
+  int scriptObjectType;
+  int cubeType;
+  int dialogStep;
+  std::string dialogText;
+  size_t nbZones;
+};
+
+EditorOutcome typeOnFreshEditor(const std::vector<KeyEvent>& events, bool onePump) {
+  HeadlessWorld h;
+  h.addType();
+  h.addType();
+  Editor3D editor{nullptr, h.world.get()};
+  KeyboardManager keyboard;
+  for (const KeyEvent& e : events) {
+    deliver(keyboard, e);
+    if (!onePump) handlePump(keyboard, editor);
+  }
+  handlePump(keyboard, editor);
+  return {editor.cursor, editor.currentScriptObjectType, editor.currentCubeType, editor.dialog.step,
+          editor.dialog.text, allZones(h.indexator()).size()};
+}
+
+TEST(EditorHeldKeysAtPress, OnePumpGivesTheSameCommandsAsSeparateFrames) {
+  const int F2 = GLUT_KEY_F2, F3 = GLUT_KEY_F3, LEFT = GLUT_KEY_LEFT, PAGE_UP = GLUT_KEY_PAGE_UP;
+  struct Case {
+    const char* what;
+    std::vector<KeyEvent> events;
+    Int3 cursor;
+    int scriptObjectType, cubeType, dialogStep;
+  };
+  const std::vector<Case> cases = {
+      {"F2 held: region steps",
+       {press(F2, true), press(LEFT, true), release(LEFT, true), press(LEFT, true), release(LEFT, true),
+        release(F2, true), press(LEFT, true), release(LEFT, true)},
+       Int3(33, 0, 0), 0, 0, 0},
+      {"F2 released before the second arrow",
+       {press(F2, true), press(LEFT, true), release(LEFT, true), release(F2, true), press(LEFT, true),
+        release(LEFT, true)},
+       Int3(17, 0, 0), 0, 0, 0},
+      {"F3 + q opens the dialog and the name goes to it",
+       {press(F3, true), press('q'), release('q'), release(F3, true), press('h'), release('h'), press('g'),
+        release('g')},
+       Int3(0, 0, 0), 0, 0, 1},
+      {"t held: page up picks the next object type",
+       {press('t'), press(PAGE_UP, true), release(PAGE_UP, true), release('t'), press(PAGE_UP, true),
+        release(PAGE_UP, true)},
+       Int3(0, 1, 0), 1, 0, 0},
+      {"F3 held: page up picks the next cube type",
+       {press(F3, true), press(PAGE_UP, true), release(PAGE_UP, true), release(F3, true)},
+       Int3(0, 0, 0), 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    const EditorOutcome spread = typeOnFreshEditor(c.events, false);
+    const EditorOutcome batched = typeOnFreshEditor(c.events, true);
+    EXPECT_EQ(spread.cursor, c.cursor) << c.what;
+    EXPECT_EQ(spread.scriptObjectType, c.scriptObjectType) << c.what;
+    EXPECT_EQ(spread.cubeType, c.cubeType) << c.what;
+    EXPECT_EQ(spread.dialogStep, c.dialogStep) << c.what;
+    EXPECT_EQ(batched.cursor, spread.cursor) << c.what;
+    EXPECT_EQ(batched.scriptObjectType, spread.scriptObjectType) << c.what;
+    EXPECT_EQ(batched.cubeType, spread.cubeType) << c.what;
+    EXPECT_EQ(batched.dialogStep, spread.dialogStep) << c.what;
+    EXPECT_EQ(batched.dialogText, spread.dialogText) << c.what;
+    EXPECT_EQ(batched.nbZones, spread.nbZones) << c.what;
+  }
 }
 
 }  // namespace
