@@ -64,6 +64,14 @@ SANITIZER_MARKERS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime
 
 MAIN_WINDOW_SIZE = (800, 600)
 
+# Every time limit of a case (waits, the program's run) is multiplied by this
+# factor, for runs on a deliberately slow program (CUBEWORLD_TEST_FRAME_DELAY_MS).
+TIME_SCALE = float(os.environ.get("CUBEWORLD_TEST_TIMEOUT_SCALE") or 1)
+
+
+def scaled(seconds):
+    return seconds * TIME_SCALE
+
 
 class CaseFailure(AssertionError):
     """A check of an integration case failed."""
@@ -340,6 +348,34 @@ def shown_fraction(image, picture, x=0, y=0, tolerance=40, samples=4000):
 
 # --------------------------------------------------------------------- game
 
+class _FrameCounter(threading.Thread):
+    """Counts the bytes the program writes after each event pump
+    (CUBEWORLD_TEST_FRAME_FD)."""
+
+    def __init__(self, fd, cond):
+        super().__init__(name="reader-frames", daemon=True)
+        self.fd = fd
+        self.cond = cond
+        self.count = 0
+        self.eof = False
+
+    def run(self):
+        while True:
+            try:
+                chunk = os.read(self.fd, 4096)
+            except OSError:
+                chunk = b""
+            with self.cond:
+                if chunk:
+                    self.count += len(chunk)
+                else:
+                    self.eof = True
+                self.cond.notify_all()
+            if not chunk:
+                os.close(self.fd)
+                return
+
+
 class _StreamReader(threading.Thread):
     """Collects one output stream of the program as it arrives."""
 
@@ -423,6 +459,7 @@ class Game:
         self._cond = threading.Condition()
         self._readers = {}
         self._cursors = {"stdout": 0, "stderr": 0}
+        self._frames = None
         self._watchdog = None
 
     # -- set-up and tear-down
@@ -462,16 +499,28 @@ class Game:
         os.mkdir(self.dir)
         self._populate()
         env = self._environment()
+        # The program signals each event pump on this pipe: cases wait for
+        # frames, never for seconds.
+        frame_read, frame_write = os.pipe()
+        env["CUBEWORLD_TEST_FRAME_FD"] = str(frame_write)
         self._windows_before = set(list_windows())
-        self.process = subprocess.Popen(
-            [os.path.abspath(self.binary)] + self.args, cwd=self.dir, env=env,
-            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-            start_new_session=True, preexec_fn=_die_with_parent)
+        try:
+            self.process = subprocess.Popen(
+                [os.path.abspath(self.binary)] + self.args, cwd=self.dir, env=env,
+                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                pass_fds=(frame_write,), start_new_session=True, preexec_fn=_die_with_parent)
+        except BaseException:
+            os.close(frame_read)
+            raise
+        finally:
+            os.close(frame_write)
+        self._frames = _FrameCounter(frame_read, self._cond)
+        self._frames.start()
         for name, pipe in (("stdout", self.process.stdout), ("stderr", self.process.stderr)):
             reader = _StreamReader(pipe, self._cond, name)
             reader.start()
             self._readers[name] = reader
-        self._watchdog = threading.Timer(self.time_limit, self._expire)
+        self._watchdog = threading.Timer(scaled(self.time_limit), self._expire)
         self._watchdog.daemon = True
         self._watchdog.start()
 
@@ -540,6 +589,8 @@ class Game:
         self.kill()
         for reader in self._readers.values():
             reader.join(timeout=5)
+        if self._frames:
+            self._frames.join(timeout=5)
         if self.process:
             self.process.stdout.close()
             self.process.stderr.close()
@@ -566,7 +617,7 @@ class Game:
         status = self.process.poll() if self.process else None
         state = "running" if status is None else "ended with status %d" % status
         if self.expired:
-            state = "killed after the time limit of %g s" % self.time_limit
+            state = "killed after the time limit of %g s" % scaled(self.time_limit)
         return "program %s\n--- stdout (last lines):\n%s\n--- stderr (last lines):\n%s" % (
             state, "\n".join(self.lines("stdout")[-25:]), "\n".join(self.lines("stderr")[-25:]))
 
@@ -575,6 +626,7 @@ class Game:
         in the line).  Searches after the line of the previous match on that stream
         unless from_start.  Returns the line (str pattern) or the match (regex)."""
         match = _matcher(pattern)
+        timeout = scaled(timeout)
         deadline = time.monotonic() + timeout
         with self._cond:
             reader = self._readers[stream]
@@ -612,6 +664,7 @@ class Game:
 
     def wait_exit(self, timeout=30):
         """Waits for the program to end; returns its exit status."""
+        timeout = scaled(timeout)
         try:
             status = self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -633,6 +686,7 @@ class Game:
     def wait_for_window(self, timeout=30):
         """Finds the program's window: a window that appeared since start, of
         window_size when given, and viewable.  Returns its id."""
+        timeout = scaled(timeout)
         deadline = time.monotonic() + timeout
         while True:
             check(self.running(), "program ended before its window appeared\n" + self._describe())
@@ -658,12 +712,43 @@ class Game:
                     ", ".join(seen) or "none", self._describe()))
             time.sleep(0.05)
 
-    def wait_ready(self, timeout=30, settle=0.2):
-        """Waits for the first-draw log line and the window, then lets a few frames pass."""
+    def wait_ready(self, timeout=30):
+        """Waits for the first-draw log line and the window, then for the
+        program's loop to run a few frames."""
         self.wait_for_line(FIRST_DRAW_LINE, timeout)
         self.wait_for_window(timeout)
-        time.sleep(settle)
+        self.wait_frames()
         return self
+
+    def frames(self):
+        """How many event pumps the program has signalled so far."""
+        with self._cond:
+            return self._frames.count
+
+    def wait_frames(self, count=3, timeout=30):
+        """Waits until the program has pumped its events `count` more times.
+        Input sent before the call has then been handled, and a frame drawn
+        after it shown, once count >= 3 (the first pump may have started
+        before the input arrived; the frame that handles it is shown by the
+        swap before the third)."""
+        timeout = scaled(timeout)
+        deadline = time.monotonic() + timeout
+        with self._cond:
+            target = self._frames.count + count
+            while self._frames.count < target:
+                if self._frames.eof:
+                    break
+                remaining = deadline - time.monotonic()
+                if remaining <= 0:
+                    break
+                self._cond.wait(min(remaining, 0.5))
+            reached = self._frames.count >= target
+        check(reached, "the program did not run %d more frames within %g s\n%s" % (
+            count, timeout, self._describe()))
+
+    def wait_handled(self):
+        """Waits until everything sent so far has been handled and shown."""
+        self.wait_frames(3)
 
     def window_geometry(self):
         """(width, height, abs_x, abs_y) of the window now."""
@@ -718,6 +803,15 @@ class Game:
         self._pointer_inside()
         _run(["xdotool", "keyup", name])
 
+    def hold(self, name, until):
+        """Holds a key down until until() returns (a wait on the program's log,
+        screen or frames): a script polling the key sees it held."""
+        self.key_down(name)
+        try:
+            return until()
+        finally:
+            self.key_up(name)
+
     def type(self, text, delay_ms=30):
         """Types text character by character."""
         self._pointer_inside()
@@ -739,6 +833,7 @@ class Game:
 
     def wait_for_screen(self, predicate, what, timeout=15):
         """Takes screenshots until predicate(image) is true; returns that image."""
+        timeout = scaled(timeout)
         deadline = time.monotonic() + timeout
         while True:
             check(self.running(), "program ended while waiting for: %s\n%s" % (what, self._describe()))
@@ -750,16 +845,19 @@ class Game:
                 fail("screen never showed: %s (within %g s)\n%s" % (what, timeout, self._describe()))
             time.sleep(0.03)
 
-    def screen_holds(self, predicate, what, duration=1.0):
-        """Checks that predicate(image) stays true on every screenshot for `duration` s."""
-        deadline = time.monotonic() + duration
+    def screen_holds(self, predicate, what, frames=20):
+        """Once what was sent has been handled, checks that predicate(image)
+        stays true on every screenshot while the program runs `frames` frames."""
+        self.wait_handled()
+        end = self.frames() + frames
         while True:
             check(self.running(), "program ended while checking: %s\n%s" % (what, self._describe()))
+            done = self.frames() >= end
             image = self.screenshot()
             if not predicate(image):
                 self._save_artifacts()
                 fail("screen stopped showing: %s\n%s" % (what, self._describe()))
-            if time.monotonic() > deadline:
+            if done:
                 return image
             time.sleep(0.05)
 

@@ -1,35 +1,24 @@
-"""The demo game played through its window: help picture, a coin, save, load."""
+"""The demo game played through its window: help picture, a coin, save, load.
 
-import time
+The script reads held keys each frame, so every key stays down until the
+game has shown what it does."""
 
 from harness import SHELL_FILES, Game, check
-
-
-def hold(game, key, seconds):
-    """Scripts read held keys each frame: a key must stay down for frames."""
-    game.key_down(key)
-    time.sleep(seconds)
-    game.key_up(key)
-
-
-def hold_until(game, key, line):
-    """Holds a key until the game logs what it does (frames may be slow)."""
-    game.key_down(key)
-    game.wait_for_line(line, timeout=30)
-    game.key_up(key)
 
 
 def test_walk_to_a_coin_save_load_and_quit():
     with Game(files=SHELL_FILES) as game:
         game.wait_ready()
         game.move(400, 300)
-        hold(game, "Return", 2.0)          # past the help picture
-        game.key_down("e")                 # the first coin lies ahead on the path
-        game.wait_for_line("lua print: coin 1", timeout=30)
-        game.key_up("e")
-        hold_until(game, "k", "Saving game into file coin_island.sav")
-        hold(game, "d", 1.0)               # walk back a little
-        hold_until(game, "l", "Loading game from file coin_island.sav")
+        title = game.screenshot()
+        # Past the help picture: the world shows instead.
+        game.hold("Return", lambda: game.wait_for_screen(
+            lambda i: i.difference(title, 0, 0, 800, 600, step=8) > 30, "the world instead of the help picture"))
+        # The first coin lies ahead on the path.
+        game.hold("e", lambda: game.wait_for_line("lua print: coin 1"))
+        game.hold("k", lambda: game.wait_for_line("Saving game into file coin_island.sav"))
+        game.hold("d", lambda: game.wait_frames(10))  # walk back a little
+        game.hold("l", lambda: game.wait_for_line("Loading game from file coin_island.sav"))
         game.key("Escape", "q")
         game.expect_exit(0)
         check(game.stdout.count("lua print: coin") == 1, "coins counted:\n" + game.stdout)

@@ -67,12 +67,12 @@ def menu_button_shown(image):
 
 
 def open_dialog(game):
-    """F3 + q. F3 stays down until the dialog shows: a release handled in
-    the same frame as the 'q' would leave the 'q' without it."""
+    """F3 + q, sent without waiting: the 'q' counts with the F3 held when it
+    was pressed, even when the release reaches the same frame."""
     game.key_down("F3")
     game.key("q")
-    game.wait_for_screen(dialog_shown, "the cube type dialog")
     game.key_up("F3")
+    game.wait_for_screen(dialog_shown, "the cube type dialog")
 
 
 # ------------------------------------------------------------- world file
@@ -191,10 +191,9 @@ def test_marked_boxes_are_saved_split_at_region_borders():
         # eight cubes to x = 40, one down and one forward: across the border
         # at x = 32.
         game.key("i", "space")
-        # F2 stays down until the save after the two steps is logged.
+        # F2 goes up without waiting: the two steps count with it held.
         game.key_down("F2")
         game.key("Left", "Left")
-        save(game)
         game.key_up("F2")
         game.key(*(["Left"] * 8 + ["Next", "Up", "space"]))
         types, zones, _ = read_world(save(game))
@@ -215,6 +214,7 @@ def test_the_dialog_adds_a_type_from_typed_names_and_refuses_a_missing_picture()
         game.key(*(["Return"] * 6))
         game.key("y", "y", "n", "y")
         game.wait_for_line("Add cube type with grass_top.png, etc. and collidable = 1")
+        game.wait_handled()
         keep_screenshot(game.screenshot(), "editor-overlay.png")
 
         open_dialog(game)
@@ -222,8 +222,8 @@ def test_the_dialog_adds_a_type_from_typed_names_and_refuses_a_missing_picture()
         game.key("Return", "Return")
         game.type("_none")
         game.key(*(["Return"] * 4))
-        image = game.screenshot()
-        keep_screenshot(image, "editor-dialog.png")
+        game.wait_handled()
+        keep_screenshot(game.screenshot(), "editor-dialog.png")
         game.key("n", "n", "n", "n")
         game.wait_for_line("Could not create new cube aggregate type, missing file : stone.png_none")
         types, _, _ = read_world(save(game))

@@ -49,22 +49,25 @@ def test_generated_regions_saved_by_the_game_equal_the_generators_run():
         game.click(*entry(MENU_X, MENU_Y, 3))
         game.click(*entry(MENU_X + 50, MENU_Y + 50, 0))
         game.click(*entry(MENU_X, MENU_Y, 6))
+        # A frame handles its keys before its clicks: the setting must be
+        # taken before the 'g' is sent.
+        game.wait_handled()
         game.key("g")
         game.wait_for_line(GENERATE_LINE % (0, 0, 0, 0))
-        # Two steps of half a region along +x, then hillside 3 (rising along
-        # +z) with '3' held until the generation is logged.
+        # Two steps of half a region along +x with F2 released without
+        # waiting, then hillside 3 (rising along +z) with '3' held.
         game.key_down("F2")
         game.key("Left", "Left")
         game.key_up("F2")
         game.key_down("3")
         game.key("g")
-        game.wait_for_line(GENERATE_LINE % (32, 0, 0, 3))
         game.key_up("3")
+        game.wait_for_line(GENERATE_LINE % (32, 0, 0, 3))
         # Without "world_heightmap.png" F2 + g changes nothing.
         game.key_down("F2")
         game.key("g")
-        game.wait_for_line("Generate random full world ...")
         game.key_up("F2")
+        game.wait_for_line("Generate random full world ...")
         saved = save(game)
         game.key("Escape", "q")
         game.expect_exit(0)

@@ -3,7 +3,7 @@
 import re
 import time
 
-from harness import Game, check
+from harness import Game, check, scaled
 from test_world import DATA_FILES, keep_screenshot
 from worlds import GRASS, STONE, world_file
 
@@ -54,7 +54,7 @@ def last_state(game):
 
 
 def wait_for_state(game, predicate, what, timeout=20):
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + scaled(timeout)
     while time.monotonic() < deadline:
         game.wait_for_line(POSITION, timeout=timeout)
         state = last_state(game)
@@ -74,11 +74,17 @@ def test_player_stands_walks_to_the_wall_and_stops():
         standing = wait_for_state(game, lambda s: s[1] == 0.0, "the player lands on the floor")
         check(abs(standing[0] - 10) < 1 and abs(standing[2] - 10) < 1, "moved without keys: %s" % (standing,))
         keep_screenshot(game.screenshot(), "standing.png")
-        game.key_down("e")
-        stopped = wait_for_state(game, lambda s: s[2] < -40, "walking towards the wall")
-        time.sleep(1.5)
-        game.key_up("e")
-        stopped = last_state(game)
+        # 'e' stays down until two states in a row (ten frames apart) show
+        # the player standing at the wall, or it has walked through it.
+        previous = [None]
+
+        def stopped_at_the_wall(state):
+            still = previous[0] is not None and state[2] == previous[0][2]
+            previous[0] = state
+            return (still and state[2] < -40) or state[2] < -61
+
+        stopped = game.hold("e", lambda: wait_for_state(game, stopped_at_the_wall, "the player stops at the wall",
+                                                        timeout=40))
         keep_screenshot(game.screenshot(), "at-the-wall.png")
         check(-60 <= stopped[2] <= -55, "not stopped by the wall: %s" % (stopped,))
         check(stopped[1] == 0.0, "left the floor: %s" % (stopped,))

@@ -17,7 +17,7 @@ import subprocess
 import tempfile
 import time
 
-from harness import DEFAULT_BIN, Game, check, fail
+from harness import DEFAULT_BIN, Game, check, fail, scaled
 from test_world import DATA_FILES
 from worlds import STONE, cube_type, two_region_world
 
@@ -53,7 +53,7 @@ _LINE = re.compile(r"^(\w+)\((.*)$")
 def read_trace(path, timeout=30):
     """[(call, rest of line)] of a trace, once strace has written the
     program's end ("+++ exited with 0 +++")."""
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + scaled(timeout)
     while True:
         with open(path, errors="replace") as f:
             lines = f.read().splitlines()

@@ -86,6 +86,9 @@ def test_tower_shadow_shows_with_cube_shadows_on_and_not_off():
         game.click(100, 280)
         wait_for_menu(game, "options_menu")
         game.click(100, 475)
+        # A frame handles its keys before its clicks: the click must be
+        # taken before the Escape is sent.
+        game.wait_handled()
         game.key("Escape")
         wait_for_menu(game, "main_menu")
         game.click(100, 180)
