@@ -1,3 +1,4 @@
+#include "FrameTestHooks.h"
 #include "GLManager.h"
 #include "GameApp.h"
 #include "GameMenus.h"
@@ -51,6 +52,38 @@ TEST(Keyboard, PressesReleasesAndSharedCodes) {
   EXPECT_EQ(keyboard.keysPressed, expected);
   EXPECT_TRUE(keyboard.keyDown[258]);
   EXPECT_TRUE(keyboard.keyDown[0xE9]);
+}
+
+TEST(Keyboard, EachPressKeepsTheKeysHeldWhenItArrived) {
+  KeyboardManager keyboard;
+  keyboard.onSpecialDown(GLUT_KEY_F2);
+  keyboard.onSpecialDown(GLUT_KEY_LEFT);
+  keyboard.onSpecialUp(GLUT_KEY_LEFT);
+  keyboard.onSpecialUp(GLUT_KEY_F2);
+  keyboard.onSpecialDown(GLUT_KEY_LEFT);
+  keyboard.onSpecialDown(GLUT_KEY_HOME);  // ignored: no press, no flags
+  ASSERT_EQ(keyboard.keysPressed, (std::vector<int>{KEY_F1 + 1, KEY_LEFT, KEY_LEFT}));
+  ASSERT_EQ(keyboard.keyDownAtPress.size(), 3u);
+  // The press itself counts as held.
+  EXPECT_TRUE(keyboard.keyDownAtPress[0][KEY_F1 + 1]);
+  EXPECT_TRUE(keyboard.keyDownAtPress[1][KEY_F1 + 1]);
+  EXPECT_TRUE(keyboard.keyDownAtPress[1][KEY_LEFT]);
+  EXPECT_FALSE(keyboard.keyDownAtPress[2][KEY_F1 + 1]);
+  EXPECT_FALSE(keyboard.keyDown[KEY_F1 + 1]);
+  keyboard.clearPressed();
+  EXPECT_TRUE(keyboard.keysPressed.empty());
+  EXPECT_TRUE(keyboard.keyDownAtPress.empty());
+  EXPECT_TRUE(keyboard.keyDown[KEY_LEFT]);  // held flags outlive the pump
+}
+
+TEST(FrameTestHooks, SwitchValues) {
+  struct Case {
+    const char* value;
+    int64_t expected;
+  } cases[] = {{nullptr, -1}, {"", -1}, {"0", 0}, {"200", 200}, {"10000", 10000}, {"10001", -1},
+               {"-5", -1}, {"12a", -1}, {" 7", -1}, {"99999999999999999999999", -1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(FrameTestHooks::parseSwitch(c.value, 10000), c.expected) << (c.value ? c.value : "(unset)");
 }
 
 TEST(Menus, MainMenuBoundsAreExclusive) {
