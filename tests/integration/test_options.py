@@ -26,6 +26,9 @@ def test_options_items_take_effect():
         game.wait_for_line("Set to fullscreen mode 640x480")
         game.wait_for_line("Rescaling to (640,480)")
         game.click(100, 175)
+        # A frame handles its keys before its clicks: the click must be
+        # taken in the options menu before the Escape is sent.
+        game.wait_handled()
         game.key("Escape")  # any key: back to the main menu
         game.key("q")
         game.expect_exit(0)
