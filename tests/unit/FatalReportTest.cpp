@@ -1,4 +1,8 @@
+#include "CubeTypeManager.h"
+#include "Editor3D.h"
 #include "Fatal.h"
+#include "ImageScaler.h"
+#include "KeyboardManager.h"
 #include "Support.h"
 #include "TestSupport.h"
 
@@ -92,3 +96,23 @@ TEST(Support, TimeStartsWithinTheFirstSecondAndGrows) {
 }
 
 }  // namespace
+
+// The report names a source by its path in the project's flat naming
+// (basekit_src/NAME.cpp, src/NAME.cpp), wherever the folders put it.
+TEST(FatalReportDeathTest, ReportsNameTheSourceFile) {
+  EXPECT_EXIT(
+      {
+        std::vector<uint8_t> out;
+        scaleImage(nullptr, 1, 1, 3, 1, 1, out);
+      },
+      ::testing::ExitedWithCode(1), "\n__FILE__ basekit_src/ImageScaler\\.cpp\n");
+  EXPECT_EXIT(CubeTypeManager().removeLastCubeType(), ::testing::ExitedWithCode(1),
+              "\n__FILE__ src/CubeTypeManager\\.cpp\n");
+  EXPECT_EXIT(
+      {
+        Editor3D editor(nullptr, nullptr);
+        editor.viewQuarter = 4;
+        editor.moveDirection(KEY_LEFT);
+      },
+      ::testing::ExitedWithCode(1), "\n__FILE__ src/Editor3D\\.cpp\n");
+}
