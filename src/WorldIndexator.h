@@ -4,8 +4,11 @@
 #include "WorldDisplay.h"
 #include "CubeZone.h"
 #include "CustomObject.h"
+#include "WorkerPool.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -71,7 +74,8 @@ class WorldIndexator {
   void draw(bool editorMode);
 
   // Static shadows of the whole table, or of the region holding the point
-  // (nothing when it lies outside the table).
+  // (nothing when it lies outside the table), on `shadowThreads` workers;
+  // the results and the log do not depend on their number.
   void computeShadowsAll();
   void computeShadowsAt(Float3 point);
   // The zones that can cast shadows into the column of regions (x, z): its
@@ -101,6 +105,12 @@ class WorldIndexator {
   // stands for an empty region (a small file may ask for a large table).
   std::vector<std::unique_ptr<WorldRegion>> tableRegions;
   float visibleDistance = 0.f;
+  // Workers of the shadow passes: the machine's threads unless told.
+  int shadowThreads = WorkerPool::threadsForMachine();
+  // When set, called on the pass's own thread about every 100 ms while the
+  // workers of a long pass run: the operation's name, the parts finished,
+  // the parts in all.
+  std::function<void(const char* operation, size_t done, size_t total)> progress;
   // The region table as the last world file read stored it (the loaded
   // table also covers the regions it held before).
   Int3 fileTableOrigin{0, 0, 0};
@@ -108,6 +118,8 @@ class WorldIndexator {
 
  private:
   size_t cellOf(Int3 posIndex) const;
+  void dropGeometryOfTable();
+  WorkerPool::Waiting waitingFor(const char* operation, size_t total) const;
   int regionIndexOf(float coordinate) const;
   int regionRadius() const;
   // Cells of the table once grown to contain the absolute index.
