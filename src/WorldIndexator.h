@@ -6,9 +6,7 @@
 #include "CustomObject.h"
 #include "WorkerPool.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -107,10 +105,6 @@ class WorldIndexator {
   float visibleDistance = 0.f;
   // Workers of the shadow passes: the machine's threads unless told.
   int shadowThreads = WorkerPool::threadsForMachine();
-  // When set, called on the pass's own thread about every 100 ms while the
-  // workers of a long pass run: the operation's name, the parts finished,
-  // the parts in all.
-  std::function<void(const char* operation, size_t done, size_t total)> progress;
   // The region table as the last world file read stored it (the loaded
   // table also covers the regions it held before).
   Int3 fileTableOrigin{0, 0, 0};
@@ -119,7 +113,6 @@ class WorldIndexator {
  private:
   size_t cellOf(Int3 posIndex) const;
   void dropGeometryOfTable();
-  WorkerPool::Waiting waitingFor(const char* operation, size_t total) const;
   int regionIndexOf(float coordinate) const;
   int regionRadius() const;
   // Cells of the table once grown to contain the absolute index.

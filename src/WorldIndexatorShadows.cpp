@@ -45,11 +45,6 @@ Float3 WorldIndexator::regionLightPosition(Int3 posIndex) const {
   return centre + LIGHT_OFFSET;
 }
 
-WorkerPool::Waiting WorldIndexator::waitingFor(const char* operation, size_t total) const {
-  if (!progress) return nullptr;
-  return [this, operation, total](size_t done) { progress(operation, done, total); };
-}
-
 void WorldIndexator::dropGeometryOfTable() {
   for (const auto& region : tableRegions)
     if (region != nullptr) region->dropGeometry();
@@ -78,7 +73,7 @@ void WorldIndexator::computeShadowsAll() {
     }
   };
   WorkerPool pool(shadowThreads);
-  pool.run(nbColumns, column, printLog, waitingFor("Calculating shadows", nbColumns));
+  pool.run(nbColumns, column, printLog);
   std::cout << "... calculating shadows done." << std::endl;
 }
 
@@ -99,7 +94,7 @@ void WorldIndexator::computeShadowsAt(Float3 point) {
       region->computeZoneShadows(caster, light, nbZones * index / nbRuns, nbZones * (index + 1) / nbRuns, log);
     };
     WorkerPool pool(std::min(shadowThreads, static_cast<int>(nbRuns)));
-    pool.run(nbRuns, run, printLog, waitingFor("Calculating shadows", nbRuns));
+    pool.run(nbRuns, run, printLog);
   }
   std::cout << std::endl << "Calculating shadows done." << std::endl;
 }
