@@ -18,6 +18,7 @@ const char* const REPORT_INTRODUCTION =
     "de programacion para el depuracion del programa :\n\n";
 
 FatalEndHandler fatalEndHandler = nullptr;
+thread_local FatalDeferHandler threadFatalDeferHandler = nullptr;
 
 }  // namespace
 
@@ -54,9 +55,17 @@ void showErrorMessage(const std::string& text) {
 
 void setFatalEndHandler(FatalEndHandler handler) { fatalEndHandler = handler; }
 
-void fatalError(const char* date, const char* file, const char* condition, int line,
-                const char* time, const char* message) {
-  showErrorMessage(fatalReportText(date, file, condition, line, time, message));
+void setThreadFatalDeferHandler(FatalDeferHandler handler) { threadFatalDeferHandler = handler; }
+
+void endWithFatalReport(const std::string& report) {
+  showErrorMessage(report);
   if (fatalEndHandler != nullptr) fatalEndHandler();
   std::exit(1);
+}
+
+void fatalError(const char* date, const char* file, const char* condition, int line,
+                const char* time, const char* message) {
+  const std::string report = fatalReportText(date, file, condition, line, time, message);
+  if (threadFatalDeferHandler != nullptr) threadFatalDeferHandler(report);
+  endWithFatalReport(report);
 }

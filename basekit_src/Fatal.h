@@ -21,6 +21,15 @@ void showErrorMessage(const std::string& text);
 using FatalEndHandler = void (*)();
 void setFatalEndHandler(FatalEndHandler handler);
 
+// A thread that works for another can take over its own reports: the
+// handler receives the report text instead of it being shown, and must not
+// return (a worker pool unwinds its task). Set per thread; null for none.
+using FatalDeferHandler = void (*)(const std::string& report);
+void setThreadFatalDeferHandler(FatalDeferHandler handler);
+
+// Shows a report composed by fatalReportText and ends as fatalError does.
+[[noreturn]] void endWithFatalReport(const std::string& report);
+
 #define CHECK(condition)                                                            \
   do {                                                                              \
     if (!(condition)) fatalError(__DATE__, __FILE__, #condition, __LINE__, __TIME__, nullptr); \

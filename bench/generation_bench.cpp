@@ -5,6 +5,7 @@
 // headless world. Prints the ratio after the runs.
 
 #include "BenchReport.h"
+#include "MachineLoad.h"
 #include "Editor3DWorldGeneration.h"
 #include "FakeCubeTextureSource.h"
 #include "HeadlessWorldDisplay.h"
@@ -121,9 +122,10 @@ int main(int argc, char** argv) {
   reporter.SetErrorStream(&std::cerr);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   printRatio(report, reporter, "random block stacking on the summit, literal time / fast time", "BM_StackingLiteral/0",
-             "BM_StackingFast/0", ">= 20");
+             "BM_StackingFast/0", 20.0);
   printRatio(report, reporter, "random block stacking on the meadow, literal time / fast time", "BM_StackingLiteral/1",
-             "BM_StackingFast/1", ">= 20");
+             "BM_StackingFast/1", 20.0);
+  report << "machine: " << machineLoad() << "\n";
   setCubeTextureSource(nullptr);
   std::cout.rdbuf(report.rdbuf());
   benchmark::Shutdown();

@@ -1,14 +1,21 @@
 // Static shadows: the reference computation against the indexed one on one
 // dense heightmap region (occluders from its three columns), then
-// computeShadowsAll on a landscape of regions x regions regions.
+// computeShadowsAll on landscapes of the demo height map as the editor
+// makes them (32 x 32 regions by default, 8 x 8 on request): at the
+// editor's default settings on one thread and on all, and at the finest
+// settings on all.
 //
-//   shadow_bench [REGIONS]     REGIONS: landscape side, 8 by default
+//   shadow_bench [8|32] [--no-finest]
 //
-// Prints the zone and occluder counts, both times of the region, their
-// ratio (goal >= 50) and the time of the whole landscape. The two results
-// of the region are compared point for point; a difference fails the run.
+// Prints the counts, the times, the ratios against their goals and the
+// machine's load. Results that differ (reference against indexed, one
+// thread against all) fail the run.
 
 #include "Clock.h"
+#include "Editor3DWorldGeneration.h"
+#include "MachineLoad.h"
+#include "StdRand.h"
+#include "WorkerPool.h"
 #include "CubeZoneStaticShadows.h"
 #include "FakeCubeTextureSource.h"
 #include "HeadlessWorldDisplay.h"
@@ -25,6 +32,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -88,40 +96,119 @@ int denseRegion(std::ostream& report) {
   return same ? 0 : 1;
 }
 
-void landscape(std::ostream& report, int regions) {
-  IndexedWorld world(nullptr, nullptr, std::make_unique<HeadlessWorldDisplay>(), false);
-  worldRecipes::frameBench(world, regions);
-  WorldIndexator& indexator = world.getWorldIndexator();
-  size_t nbZones = 0;
+// A landscape of n x n regions from the demo height map, dirt under grass,
+// from the start of the random sequence.
+std::unique_ptr<IndexedWorld> heightmapLandscape(int n, GenerationSettings settings) {
+  auto world = std::make_unique<IndexedWorld>(nullptr, nullptr, std::make_unique<HeadlessWorldDisplay>(), false);
+  const worldRecipes::Types t = worldRecipes::addDemoTypes(*world);
+  const GenerationSettings saved = generationSettings();
+  generationSettings() = settings;
+  stdRand().setState(1);
+  generateHeightmapWorld(*world, Int3(0, -6, 0), 32, t.dirt, t.grass, n);
+  generationSettings() = saved;
+  return world;
+}
+
+size_t nbZonesOf(const WorldIndexator& indexator) {
+  size_t n = 0;
   for (const auto& region : indexator.tableRegions)
-    if (region != nullptr) nbZones += region->cubeZones.size();
+    if (region != nullptr) n += region->cubeZones.size();
+  return n;
+}
+
+size_t nbTrianglesOf(const WorldIndexator& indexator) {
+  size_t n = 0;
+  for (const auto& region : indexator.tableRegions)
+    if (region != nullptr) n += nbPoints(region->cubeZones) / 3;
+  return n;
+}
+
+// computeShadowsAll on that many threads: its time, and its log in `log`.
+double timedPass(WorldIndexator& indexator, int nbThreads, std::string& log) {
+  std::ostringstream captured;
+  std::streambuf* previous = std::cout.rdbuf(captured.rdbuf());
+  indexator.shadowThreads = nbThreads;
   const int64_t start = monotonicMicroseconds();
   indexator.computeShadowsAll();
   const double time = seconds(start);
-  size_t nbTriangles = 0;
+  std::cout.rdbuf(previous);
+  log = captured.str();
+  return time;
+}
+
+// One thread against all on `n` x `n` regions at the default settings:
+// goal 0.5 x the cores up to 8 cores, rising to 6 on 15.
+int threadRatio(std::ostream& report, int n, int nbThreads) {
+  std::unique_ptr<IndexedWorld> world = heightmapLandscape(n, GenerationSettings{});
+  WorldIndexator& indexator = world->getWorldIndexator();
+  report << "landscape of " << n << " x " << n << " regions, default settings: " << nbZonesOf(indexator)
+         << " zones, " << indexator.getNbCells() << " table cells\n"
+         << "  before: " << machineLoad() << "\n";
+  std::string oneLog, allLog;
+  const double oneTime = timedPass(indexator, 1, oneLog);
+  std::vector<std::vector<CubeZone>> one;
   for (const auto& region : indexator.tableRegions)
-    if (region != nullptr) nbTriangles += nbPoints(region->cubeZones) / 3;
-  report << "landscape of " << regions << " x " << regions << " regions: " << nbZones << " zones, "
-         << indexator.getNbCells() << " table cells, " << nbTriangles << " triangles\n"
-         << std::fixed << std::setprecision(2) << "  computeShadowsAll: " << time << " s\n";
+    if (region != nullptr) one.push_back(region->cubeZones);
+  const double allTime = timedPass(indexator, nbThreads, allLog);
+  bool same = oneLog == allLog;
+  size_t r = 0;
+  for (const auto& region : indexator.tableRegions)
+    if (region != nullptr) same = sameShadows(one[r++], region->cubeZones) && same;
+  const double cores = static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN));
+  const double goal = std::min(0.5 * cores, 4.0 + (cores - 8.0) * 2.0 / 7.0);
+  const double ratio = oneTime / allTime;
+  report << std::fixed << std::setprecision(2) << "  computeShadowsAll on 1 thread: " << oneTime << " s, on "
+         << nbThreads << " threads: " << allTime << " s, " << nbTrianglesOf(indexator)
+         << " triangles, results and log " << (same ? "identical" : "DIFFERENT") << "\n"
+         << "  one thread time / all threads time: " << ratio << " (goal >= " << goal << " on " << static_cast<int>(cores)
+         << " cores: " << (ratio >= goal ? "met" : "NOT met") << ")\n"
+         << "  after: " << machineLoad() << "\n";
+  return same ? 0 : 1;
+}
+
+// The finest settings on all threads: goal under 40 s on 15 cores.
+void finestLandscape(std::ostream& report, int n, int nbThreads) {
+  std::unique_ptr<IndexedWorld> world = heightmapLandscape(n, GenerationSettings{1, 1000, 4});
+  WorldIndexator& indexator = world->getWorldIndexator();
+  report << "landscape of " << n << " x " << n << " regions, finest settings (1, 1000, 4): "
+         << nbZonesOf(indexator) << " zones\n"
+         << "  before: " << machineLoad() << "\n";
+  std::string log;
+  const double time = timedPass(indexator, nbThreads, log);
+  report << std::fixed << std::setprecision(2) << "  computeShadowsAll on " << nbThreads << " threads: " << time
+         << " s, " << nbTrianglesOf(indexator) << " triangles (goal < 40 s on 15 cores";
+  if (n == 32 && sysconf(_SC_NPROCESSORS_ONLN) >= 15) report << ": " << (time < 40.0 ? "met" : "NOT met");
+  report << ")\n"
+         << "  after: " << machineLoad() << "\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int regions = argc > 1 ? std::atoi(argv[1]) : 8;
-  if (regions < 1 || regions > 64) {
-    std::cerr << "usage: shadow_bench [REGIONS]   (1 to 64)\n";
-    return 2;
+  int n = 32;
+  bool finest = true;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--no-finest") == 0)
+      finest = false;
+    else if (std::strcmp(argv[i], "8") == 0 || std::strcmp(argv[i], "32") == 0)
+      n = std::atoi(argv[i]);
+    else {
+      std::cerr << "usage: shadow_bench [8|32] [--no-finest]\n";
+      return 2;
+    }
   }
   std::ostream report(std::cout.rdbuf());
   // The world's own log lines would drown the report.
   std::ostringstream log;
   std::cout.rdbuf(log.rdbuf());
+  // The height map is read from the working folder, as in the editor.
+  if (chdir(CUBEWORLD_DEMO_DIR) != 0) return 1;
   FakeCubeTextureSource textures;
   setCubeTextureSource(&textures);
-  const int status = denseRegion(report);
-  landscape(report, regions);
+  const int nbThreads = WorkerPool::threadsForMachine();
+  int status = denseRegion(report);
+  status |= threadRatio(report, n, nbThreads);
+  if (finest) finestLandscape(report, n, nbThreads);
   setCubeTextureSource(nullptr);
   std::cout.rdbuf(report.rdbuf());
   return status;

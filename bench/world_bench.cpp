@@ -3,6 +3,7 @@
 // the same file. Prints both ratios after the runs.
 
 #include "BenchReport.h"
+#include "MachineLoad.h"
 #include "CubeTypeManager.h"
 #include "FakeCubeTextureSource.h"
 #include "HeadlessWorldDisplay.h"
@@ -112,13 +113,7 @@ int main(int argc, char** argv) {
     printRatio(report, reporter, "geometry build, literal time / indexed time", "BM_GeometryLiteral",
                "BM_GeometryIndexed", 20.0);
     printRatio(report, reporter, "world load speed / plain read speed", "BM_PlainRead", "BM_LoadWorld", 0.5);
-    double load[3] = {0, 0, 0};
-    if (getloadavg(load, 3) == 3) {
-      char line[128];
-      std::snprintf(line, sizeof line, "machine: load average %.2f %.2f %.2f on %ld cores\n", load[0], load[1],
-                    load[2], sysconf(_SC_NPROCESSORS_ONLN));
-      report << line;
-    }
+    report << "machine: " << machineLoad() << "\n";
     std::remove(worldPath.c_str());
     world = nullptr;
   }

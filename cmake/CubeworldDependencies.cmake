@@ -7,6 +7,7 @@
 add_compile_options(-Wall -Wextra -ffp-contract=off)
 
 find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 foreach(module GLUT:glut GLEW:glew GLU:glu LUA:lua5.1 PNG:libpng JPEG:libjpeg OPENAL:openal ALUT:freealut)
   string(REPLACE ":" ";" parts ${module})
@@ -26,7 +27,7 @@ function(cubeworld_add_basekit name)
   target_compile_options(${name} PUBLIC -fmacro-prefix-map=${CUBEWORLD_ROOT}/=)
   target_link_libraries(${name} PUBLIC
     PkgConfig::GLUT PkgConfig::GLEW PkgConfig::GLU OpenGL::GL
-    PkgConfig::PNG PkgConfig::JPEG PkgConfig::OPENAL PkgConfig::ALUT m)
+    PkgConfig::PNG PkgConfig::JPEG PkgConfig::OPENAL PkgConfig::ALUT Threads::Threads m)
 endfunction()
 
 # The game from src/ without its entry point, on the given support library.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,7 +45,8 @@ class CubeType {
   uint32_t faceTextureName(int face, bool shadowed) const;
   uint32_t shadowTextureName() const;
 
-  bool usedThisFrame = false;
+  // Atomic: the shadow pass's workers look types up side by side.
+  std::atomic<bool> usedThisFrame{false};
   bool shownInEditor = false;
   CubeFaceNames textureNames;
   std::array<Sprite*, NB_CUBE_FACES> textureFace{};

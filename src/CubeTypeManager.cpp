@@ -27,7 +27,9 @@ void CubeTypeManager::readCubeType(WorldFileReader& reader) {
 CubeType* CubeTypeManager::getCubeType(int index) {
   CHECK(index >= 0 && index < getNbCubeType());
   CubeType* type = cubeTypes[static_cast<size_t>(index)].get();
-  type->usedThisFrame = true;
+  // Written only when it changes: workers looking up the same type do not
+  // fight over the flag.
+  if (!type->usedThisFrame.load(std::memory_order_relaxed)) type->usedThisFrame.store(true, std::memory_order_relaxed);
   return type;
 }
 

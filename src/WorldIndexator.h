@@ -4,6 +4,7 @@
 #include "WorldDisplay.h"
 #include "CubeZone.h"
 #include "CustomObject.h"
+#include "WorkerPool.h"
 
 #include <cstdint>
 #include <memory>
@@ -71,7 +72,8 @@ class WorldIndexator {
   void draw(bool editorMode);
 
   // Static shadows of the whole table, or of the region holding the point
-  // (nothing when it lies outside the table).
+  // (nothing when it lies outside the table), on `shadowThreads` workers;
+  // the results and the log do not depend on their number.
   void computeShadowsAll();
   void computeShadowsAt(Float3 point);
   // The zones that can cast shadows into the column of regions (x, z): its
@@ -101,6 +103,8 @@ class WorldIndexator {
   // stands for an empty region (a small file may ask for a large table).
   std::vector<std::unique_ptr<WorldRegion>> tableRegions;
   float visibleDistance = 0.f;
+  // Workers of the shadow passes: the machine's threads unless told.
+  int shadowThreads = WorkerPool::threadsForMachine();
   // The region table as the last world file read stored it (the loaded
   // table also covers the regions it held before).
   Int3 fileTableOrigin{0, 0, 0};
@@ -108,6 +112,7 @@ class WorldIndexator {
 
  private:
   size_t cellOf(Int3 posIndex) const;
+  void dropGeometryOfTable();
   int regionIndexOf(float coordinate) const;
   int regionRadius() const;
   // Cells of the table once grown to contain the absolute index.

@@ -6,6 +6,7 @@
 #include "VBOSet.h"
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 class StaticShadowCaster;
@@ -46,7 +47,9 @@ class WorldRegion {
   // the light position, logging one "=" per zone. Zones too large to walk
   // keep their shadow data (one log line each).
   void computeShadows(const std::vector<CubeZone*>& occluders, Float3 light);
-  void computeShadows(StaticShadowCaster& caster, Float3 light);
+  // The same for the zones first .. last - 1, logging to `log`, without
+  // dropping the geometry (buffers are freed on the thread that owns GL).
+  void computeZoneShadows(StaticShadowCaster& caster, Float3 light, size_t first, size_t last, std::ostream& log);
 
   void dropGeometry() { vboSet.reset(); }
   bool isEmpty() const { return cubeZones.empty() && customObjects.empty(); }

@@ -405,7 +405,7 @@ TEST(CubeZone, GridHiddenFaceTestMatchesTheLiteralTest) {
     WorldRegion::appendZonesGeometry(literal, zones, true);
     const uint32_t literalState = stdRand().getState();
     std::vector<bool> literalUsed;
-    for (int t = 0; t < cubeTypeManager->getNbCubeType(); ++t) literalUsed.push_back(cubeTypeManager->peekCubeType(t).usedThisFrame);
+    for (int t = 0; t < cubeTypeManager->getNbCubeType(); ++t) literalUsed.push_back(cubeTypeManager->peekCubeType(t).usedThisFrame.load());
 
     cubeTypeManager->clearUsedFlags();
     stdRand().setState(seed);
@@ -413,7 +413,7 @@ TEST(CubeZone, GridHiddenFaceTestMatchesTheLiteralTest) {
     WorldRegion::appendZonesGeometry(grid, zones, false);
     EXPECT_EQ(stdRand().getState(), literalState) << round;
     for (int t = 0; t < cubeTypeManager->getNbCubeType(); ++t)
-      EXPECT_EQ(cubeTypeManager->peekCubeType(t).usedThisFrame, literalUsed[static_cast<size_t>(t)]) << round;
+      EXPECT_EQ(cubeTypeManager->peekCubeType(t).usedThisFrame.load(), literalUsed[static_cast<size_t>(t)]) << round;
     ASSERT_TRUE(sameSets(literal, grid)) << "round " << round << " with " << zones.size() << " zones";
     // Some faces were hidden, so the comparison says something.
     if (round == 0) {
