@@ -1,5 +1,9 @@
 """Script errors end the game with the exact report and status 1."""
 
+import os
+import stat
+import tempfile
+
 from harness import Game, check
 from worlds import two_region_world
 from test_world import DATA_FILES
@@ -55,6 +59,51 @@ def test_script_errors_end_with_their_report():
             check(expected in game.stderr, "%s: the report lacks %r:\n%s" % (what, expected, game.stderr))
             check(game.stderr.startswith("ERROR : The program aborted unexpectedly."),
                   "%s: stderr does not start with the report:\n%s" % (what, game.stderr))
+
+
+# A top level that keeps every table it makes: memory runs out in small
+# blocks, so nothing is left when the error is reported.
+MEMORY_EATER = "local list = nil\nwhile true do list = {list} end\n"
+# What the address-space limit leaves the script beyond what the program
+# holds when its script starts.
+SCRIPT_MEMORY_BYTES = 256 << 20
+
+
+def plain_binary():
+    """The program without AddressSanitizer (which cannot run under an
+    address-space limit)."""
+    binary = os.environ.get("CUBEWORLD_PLAIN_BIN")
+    check(binary and os.access(binary, os.X_OK), "CUBEWORLD_PLAIN_BIN is not set (run through ctest)")
+    return binary
+
+
+def address_space_at_script_start(binary, write):
+    """The program's peak address space (bytes) while world.lua's top level runs."""
+    write = dict(write, **{"world.lua": 'print("top level") while true do end'})
+    with Game(files=DATA_FILES, write=write, window_size=None, binary=binary) as game:
+        game.wait_for_line("lua print: top level")
+        with open("/proc/%d/status" % game.process.pid) as status:
+            peak = [int(line.split()[1]) for line in status if line.startswith("VmPeak:")]
+        game.kill()
+    check(len(peak) == 1, "no VmPeak line")
+    return peak[0] * 1024
+
+
+def test_script_out_of_memory_ends_with_the_report():
+    binary = plain_binary()
+    write = {"world.dat": two_region_world()}
+    limit = address_space_at_script_start(binary, write) + SCRIPT_MEMORY_BYTES
+    with tempfile.TemporaryDirectory(prefix="cubeworld-limit-") as folder:
+        wrapper = os.path.join(folder, "limited")
+        with open(wrapper, "w") as f:
+            f.write('#!/bin/sh\nexec prlimit --as=%d -- "%s" "$@"\n' % (limit, os.path.abspath(binary)))
+        os.chmod(wrapper, stat.S_IRWXU)
+        write["world.lua"] = MEMORY_EATER
+        with Game(files=DATA_FILES, write=write, window_size=None, binary=wrapper) as game:
+            game.expect_exit(1)
+            expected = "Message: lua ('in file world.lua'): not enough memory\n"
+            check(game.stderr.startswith("ERROR : The program aborted unexpectedly.") and expected in game.stderr,
+                  "no report of the memory error:\n" + game.stderr)
 
 
 def test_script_api_rounding_and_values():
