@@ -51,6 +51,13 @@ bool loadScriptSource(lua_State* lua, const char* fileName) {
   return luaL_loadbuffer(lua, source.data(), source.size(), chunkName.c_str()) == 0;
 }
 
+// The state whose engine calls a fatal report names.
+lua_State* reportedState = nullptr;
+
+void writeScriptPosition(const char* condition, const char* message) {
+  if (reportedState != nullptr) writeEngineCallPosition(reportedState, condition != nullptr ? condition : message);
+}
+
 }  // namespace
 
 ScriptHost& scriptHost() {
@@ -58,7 +65,16 @@ ScriptHost& scriptHost() {
   return host;
 }
 
+ScriptState::ScriptState(lua_State* lua_) : lua(lua_) {
+  reportedState = lua;
+  setFatalContextWriter(writeScriptPosition);
+}
+
 ScriptState::~ScriptState() {
+  if (reportedState == lua) {
+    reportedState = nullptr;
+    setFatalContextWriter(nullptr);
+  }
   if (lua != nullptr) lua_close(lua);
 }
 

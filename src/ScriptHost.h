@@ -38,10 +38,12 @@ struct ScriptHost {
 
 ScriptHost& scriptHost();
 
-// Owns one interpreter state; closing it is the end of the script.
+// Owns one interpreter state; closing it is the end of the script. While
+// it lives, a fatal report inside an engine function is preceded by the
+// script position of the call.
 class ScriptState {
  public:
-  explicit ScriptState(lua_State* lua) : lua(lua) {}
+  explicit ScriptState(lua_State* lua);
   ~ScriptState();
   ScriptState(const ScriptState&) = delete;
   ScriptState& operator=(const ScriptState&) = delete;
