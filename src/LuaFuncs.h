@@ -12,8 +12,3 @@ std::vector<const char*> scriptApiFunctionNames();
 
 // The engine function with this entry point, or null for any other function.
 const char* scriptApiFunctionName(int (*function)(lua_State*));
-
-// When `lua` is inside a call of an engine function, writes the line
-// "lua: FILE:LINE: in NAME: WHAT" (the calling script position) to standard
-// error and returns true; otherwise writes nothing. Allocates nothing.
-bool writeEngineCallPosition(lua_State* lua, const char* what);

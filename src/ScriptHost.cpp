@@ -15,6 +15,7 @@ extern "C" {
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -135,6 +136,23 @@ CustomObject* currentObject() {
     if (host.currentObjectCache == nullptr) host.currentObjectSerial = 0;
   }
   return host.currentObjectCache;
+}
+
+bool writeEngineCallPosition(lua_State* lua, const char* what) {
+  lua_Debug callee;
+  lua_Debug caller;
+  // Level 0 is the running function, level 1 the script code that called it.
+  if (lua_getstack(lua, 0, &callee) == 0 || lua_getstack(lua, 1, &caller) == 0) return false;
+  // A C function has room for more values than an engine function pushes.
+  if (lua_checkstack(lua, 1) == 0) return false;
+  lua_getinfo(lua, "f", &callee);
+  const char* name = scriptApiFunctionName(lua_tocfunction(lua, -1));
+  lua_pop(lua, 1);
+  if (name == nullptr || lua_getinfo(lua, "Sl", &caller) == 0 || caller.currentline < 0) return false;
+  std::fflush(stdout);
+  std::fprintf(stderr, "lua: %s:%d: in %s: %s\n", caller.short_src, caller.currentline, name,
+               what != nullptr ? what : "");
+  return true;
 }
 
 std::string takeGameToLoad() {

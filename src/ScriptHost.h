@@ -62,6 +62,10 @@ void callGameCallback(lua_State* lua, const char* name);
 // Number of script object types the script declares.
 int getNbObjects(lua_State* lua);
 [[noreturn]] void reportScriptError(lua_State* lua, const char* functionName, bool inFile);
+// When `lua` is inside a call of an engine function, writes the line
+// "lua: FILE:LINE: in NAME: WHAT" (the calling script position) to standard
+// error and returns true; otherwise writes nothing. Allocates nothing.
+bool writeEngineCallPosition(lua_State* lua, const char* what);
 
 // Makes the object current and measures its distance to the player.
 void setCurrentObject(CustomObject& object);
