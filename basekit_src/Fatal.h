@@ -30,6 +30,13 @@ void setThreadFatalDeferHandler(FatalDeferHandler handler);
 // Shows a report composed by fatalReportText and ends as fatalError does.
 [[noreturn]] void endWithFatalReport(const std::string& report);
 
+// Lets a higher layer print one line of its own before the report (the
+// script host names the script line of an engine call). It gets the
+// report's condition and message (either may be null), runs before the
+// report and must not end the process.
+using FatalContextWriter = void (*)(const char* condition, const char* message);
+void setFatalContextWriter(FatalContextWriter writer);
+
 #define CHECK(condition)                                                            \
   do {                                                                              \
     if (!(condition)) fatalError(__DATE__, __FILE__, #condition, __LINE__, __TIME__, nullptr); \

@@ -285,6 +285,17 @@ void readTextureMap(ObjModelData& model, ObjMaterial& material, std::string_view
   if (previous != nullptr) model.textureLoader->releaseTexture(previous);
 }
 
+// Three components, or one that stands for all three ("Ks 0").
+void readColour(std::string_view rest, float* colour, std::string_view line) {
+  if (splitWords(rest).size() != 1) {
+    readFloats(rest, 3, colour, "glmReadMTL()", line);
+    return;
+  }
+  readFloats(rest, 1, colour, "glmReadMTL()", line);
+  colour[1] = colour[0];
+  colour[2] = colour[0];
+}
+
 void readMaterialLine(ObjModelData& model, ObjMaterial& material, const Statement& s, std::string_view line) {
   switch (s.word[0]) {
     case 'N': {
@@ -300,7 +311,7 @@ void readMaterialLine(ObjModelData& model, ObjMaterial& material, const Statemen
                       : s.word[1] == 'a' ? material.ambient
                       : s.word[1] == 's' ? material.specular
                                          : nullptr;
-      if (colour != nullptr) readFloats(s.rest, 3, colour, "glmReadMTL()", line);
+      if (colour != nullptr) readColour(s.rest, colour, line);
       break;
     }
     case 'm':

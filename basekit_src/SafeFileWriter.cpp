@@ -79,7 +79,8 @@ int SafeFileWriter::removeStaleTemporaries(const std::string& fileName) {
 SafeFileWriter::SafeFileWriter(const std::string& fileName)
     : target(fileName), temporary(temporaryNameOf(fileName, static_cast<int>(getpid()))) {
   removeStaleTemporaries(fileName);
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  // A link put where the temporary goes is not followed out of the folder.
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0666);
   if (fd < 0) {
     fail(Step::Create);
     return;

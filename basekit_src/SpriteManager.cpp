@@ -5,6 +5,7 @@
 #include "Image.h"
 #include "Sprite.h"
 
+#include <cstdio>
 #include <list>
 #include <map>
 #include <memory>
@@ -74,7 +75,15 @@ void SpriteManager::removeSprite(Image* image) {
   }
 }
 
-void SpriteManager::shutdown() { CHECK_AS(liveSprites().empty(), "sprites.size() == 0"); }
+void SpriteManager::shutdown() {
+  // The report alone would not say which sprite was never given back.
+  for (const std::unique_ptr<Sprite>& sprite : liveSprites()) {
+    const std::vector<Image*>& images = sprite->getImages();
+    std::fprintf(stderr, "sprite still loaded at the end: '%s'\n",
+                 images.empty() ? "" : images.front()->getFileName().c_str());
+  }
+  CHECK_AS(liveSprites().empty(), "sprites.size() == 0");
+}
 
 int SpriteManager::getNbSprites() { return static_cast<int>(liveSprites().size()); }
 

@@ -10,10 +10,6 @@
 
 namespace {
 
-const char* const FACE_FOLDER = "cube_textures/";
-const char* const SHADOWED_FACE_FOLDER = "cube_shadowed_textures/";
-const char* const SHADOW_PICTURE = "black_semi_transparent.png";
-
 std::string readName(WorldFileReader& reader) {
   int32_t length = reader.readCount(1, "a cube type name length is negative or beyond the file end");
   std::vector<char> buffer(static_cast<size_t>(length) + 1);

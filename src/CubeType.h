@@ -24,6 +24,11 @@ class CubeType {
  public:
   // Smallest record in a world file: six empty names and the four option bytes.
   static constexpr int64_t MIN_RECORD_SIZE = NB_CUBE_FACES * 4 + 4;
+  // Where the face pictures are read from (the name follows), and the
+  // picture of the shadow every type loads.
+  static constexpr const char* FACE_FOLDER = "cube_textures/";
+  static constexpr const char* SHADOWED_FACE_FOLDER = "cube_shadowed_textures/";
+  static constexpr const char* SHADOW_PICTURE = "black_semi_transparent.png";
 
   CubeType(const CubeFaceNames& names, bool textureRepeat, bool textureFullScale,
            bool textureFixedOffset, bool collidable, CubeTextureSource& source);

@@ -10,11 +10,15 @@
 #include "Support.h"
 #include "World.h"
 
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <iostream>
-#include <iterator>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +69,35 @@ bool readFinite(SaveReader& reader, float& value) {
   if (!std::isfinite(read)) return false;
   value = read;
   return true;
+}
+
+// The path with every link resolved, or "" when some part does not exist.
+std::string resolvedPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : std::string();
+}
+
+bool isInsideFolder(const std::string& path, const std::string& folder) {
+  if (folder == "/") return true;
+  return path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+// The folder part of a relative name ("." for a bare file name).
+std::string folderOfName(const std::string& name) {
+  const size_t slash = name.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : name.substr(0, slash + 1);
+}
+
+// The whole file, read through a descriptor that does not follow a link
+// put in place of the file after its path was checked.
+bool readWithoutFollowing(const std::string& path, std::vector<uint8_t>& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  uint8_t chunk[65536];
+  ssize_t got = 0;
+  while ((got = ::read(fd, chunk, sizeof chunk)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+  ::close(fd);
+  return got == 0;
 }
 
 void warnRefusedName(const std::string& name) {
@@ -130,17 +163,31 @@ bool isSafeGameFileName(const std::string& name) {
   return true;
 }
 
+bool resolvesInsideGameFolder(const std::string& name) {
+  const std::string gameFolder = resolvedPath(".");
+  if (gameFolder.empty()) return false;
+  // Where the folders on the way lead; a folder that does not exist holds
+  // nothing and can take no file, so only existing parts are judged.
+  const std::string folder = resolvedPath(folderOfName(name));
+  if (!folder.empty() && !isInsideFolder(folder, gameFolder)) return false;
+  // The file itself may be a link.
+  const std::string file = resolvedPath(name);
+  if (!file.empty() && !isInsideFolder(file, gameFolder)) return false;
+  struct stat info;
+  if (file.empty() && ::lstat(name.c_str(), &info) == 0) return false;  // a link to nowhere
+  return true;
+}
+
 void loadGameFile(const std::string& name) {
   if (name.empty()) return;
-  if (!isSafeGameFileName(name)) {
+  if (!isSafeGameFileName(name) || !resolvesInsideGameFolder(name)) {
     warnRefusedName(name);
     return;
   }
   if (!fileExists(name)) return;
-  std::ifstream file(name, std::ios::binary);
-  if (!file) return;
+  std::vector<uint8_t> bytes;
+  if (!readWithoutFollowing(resolvedPath(name), bytes)) return;
   std::cout << "Loading game from file " << name << std::endl;
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   const DecodedGameSave save = decodeGameSave(bytes);
 
   Player& player = scriptHost().world->getPlayer();
@@ -157,7 +204,7 @@ void loadGameFile(const std::string& name) {
 
 void saveGameFile(const std::string& name) {
   if (name.empty()) return;
-  if (!isSafeGameFileName(name)) {
+  if (!isSafeGameFileName(name) || !resolvesInsideGameFolder(name)) {
     warnRefusedName(name);
     return;
   }

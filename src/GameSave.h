@@ -36,6 +36,10 @@ DecodedGameSave decodeGameSave(const std::vector<uint8_t>& bytes);
 
 // A name a script may save to or load from: relative, inside the game folder.
 bool isSafeGameFileName(const std::string& name);
+// The same name on disk: the folders on the way and the file itself, links
+// followed, lie inside the current folder (the game folder). Parts that do
+// not exist yet are not judged.
+bool resolvesInsideGameFolder(const std::string& name);
 
 // The frame's load and save requests.
 void loadGameFile(const std::string& name);

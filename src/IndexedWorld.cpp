@@ -126,13 +126,20 @@ void IndexedWorld::loadWorld() { loadWorldFrom(worldFileName); }
 
 void IndexedWorld::loadWorldFrom(const std::string& fileName) {
   std::cout << "==== Loading world from file '" << fileName << "'" << std::endl;
+  refusedAtByte = -1;
   FileHandle file(std::fopen(fileName.c_str(), "rb"));
   FILE* fd = file.get();
   CHECK(fd != NULL);
   struct stat info;
   CHECK_MSG(fstat(fileno(fd), &info) == 0 && S_ISREG(info.st_mode), "the world file is not a regular file");
   WorldFileReader reader(fd, static_cast<int64_t>(info.st_size));
-  readWorld(reader);
+  try {
+    readWorld(reader);
+  } catch (...) {
+    // Only a tool's fatal report unwinds; the game's ends the process.
+    refusedAtByte = reader.offset();
+    throw;
+  }
   file.reset();
   std::cout << "==== Loading world done" << std::endl;
 }

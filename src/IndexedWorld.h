@@ -41,6 +41,9 @@ class IndexedWorld {
   bool saveWorldAs(const std::string& fileName);
   void loadWorld();
   void loadWorldFrom(const std::string& fileName);
+  // Where reading of the last file stopped when the fatal report's end
+  // unwound from inside it (tools only); -1 when it was never opened.
+  int64_t getRefusedAtByte() const { return refusedAtByte; }
   // Replaces the content with the world file held by the reader (every
   // malformed input ends with the fatal report).
   void readWorld(WorldFileReader& reader);
@@ -65,4 +68,5 @@ class IndexedWorld {
   std::unique_ptr<CustomObjectTypeManager> ownedCotm;
   std::unique_ptr<CubeTypeManager> ownedCubeTypeManager;
   std::unique_ptr<WorldIndexator> ownedWorldIndexator;
+  int64_t refusedAtByte = -1;
 };

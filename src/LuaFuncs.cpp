@@ -35,6 +35,7 @@ extern "C" {
 #include <cinttypes>
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <string>
 
 ScriptHandles& scriptHandles() {
@@ -45,8 +46,19 @@ ScriptHandles& scriptHandles() {
 void reportScriptError(lua_State* lua, const char* functionName, bool inFile) {
   CHECK(functionName != NULL);
   const char* error = lua_tostring(lua, -1);
-  std::string message = std::string("lua ('") + (inFile ? "in file " : "calling function ") + functionName +
-                        "'): " + (error != nullptr ? error : "(error object is not a string)");
+  const char* errorText = error != nullptr ? error : "(error object is not a string)";
+  const char* prefix = inFile ? "lua ('in file " : "lua ('calling function ";
+  // A script that used up the memory leaves none for building the message:
+  // it is composed in a fixed block, and only a longer one is allocated.
+  static char composed[4096];
+  const int length = std::snprintf(composed, sizeof composed, "%s%s'): %s", prefix, functionName, errorText);
+  if (length >= 0 && static_cast<size_t>(length) < sizeof composed) FAIL(composed);
+  std::string message;
+  try {
+    message = std::string(prefix) + functionName + "'): " + errorText;
+  } catch (const std::bad_alloc&) {
+    FAIL(composed);  // cut at the block's end
+  }
   FAIL(message.c_str());
 }
 
@@ -747,6 +759,12 @@ static_assert(sizeof(API_FUNCTIONS) / sizeof(API_FUNCTIONS[0]) == 62, "the scrip
 
 void registerScriptApi(lua_State* lua) {
   for (const ApiFunction& entry : API_FUNCTIONS) lua_register(lua, entry.name, entry.function);
+}
+
+const char* scriptApiFunctionName(lua_CFunction function) {
+  for (const ApiFunction& entry : API_FUNCTIONS)
+    if (entry.function == function) return entry.name;
+  return nullptr;
 }
 
 std::vector<const char*> scriptApiFunctionNames() {

@@ -9,3 +9,6 @@ void registerScriptApi(lua_State* lua);
 
 // Their names, in the same order (the authors' guide is checked against them).
 std::vector<const char*> scriptApiFunctionNames();
+
+// The engine function with this entry point, or null for any other function.
+const char* scriptApiFunctionName(int (*function)(lua_State*));

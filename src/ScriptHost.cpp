@@ -15,6 +15,7 @@ extern "C" {
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -51,6 +52,13 @@ bool loadScriptSource(lua_State* lua, const char* fileName) {
   return luaL_loadbuffer(lua, source.data(), source.size(), chunkName.c_str()) == 0;
 }
 
+// The state whose engine calls a fatal report names.
+lua_State* reportedState = nullptr;
+
+void writeScriptPosition(const char* condition, const char* message) {
+  if (reportedState != nullptr) writeEngineCallPosition(reportedState, condition != nullptr ? condition : message);
+}
+
 }  // namespace
 
 ScriptHost& scriptHost() {
@@ -58,7 +66,16 @@ ScriptHost& scriptHost() {
   return host;
 }
 
+ScriptState::ScriptState(lua_State* lua_) : lua(lua_) {
+  reportedState = lua;
+  setFatalContextWriter(writeScriptPosition);
+}
+
 ScriptState::~ScriptState() {
+  if (reportedState == lua) {
+    reportedState = nullptr;
+    setFatalContextWriter(nullptr);
+  }
   if (lua != nullptr) lua_close(lua);
 }
 
@@ -119,6 +136,23 @@ CustomObject* currentObject() {
     if (host.currentObjectCache == nullptr) host.currentObjectSerial = 0;
   }
   return host.currentObjectCache;
+}
+
+bool writeEngineCallPosition(lua_State* lua, const char* what) {
+  lua_Debug callee;
+  lua_Debug caller;
+  // Level 0 is the running function, level 1 the script code that called it.
+  if (lua_getstack(lua, 0, &callee) == 0 || lua_getstack(lua, 1, &caller) == 0) return false;
+  // A C function has room for more values than an engine function pushes.
+  if (lua_checkstack(lua, 1) == 0) return false;
+  lua_getinfo(lua, "f", &callee);
+  const char* name = scriptApiFunctionName(lua_tocfunction(lua, -1));
+  lua_pop(lua, 1);
+  if (name == nullptr || lua_getinfo(lua, "Sl", &caller) == 0 || caller.currentline < 0) return false;
+  std::fflush(stdout);
+  std::fprintf(stderr, "lua: %s:%d: in %s: %s\n", caller.short_src, caller.currentline, name,
+               what != nullptr ? what : "");
+  return true;
 }
 
 std::string takeGameToLoad() {

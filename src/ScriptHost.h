@@ -38,10 +38,12 @@ struct ScriptHost {
 
 ScriptHost& scriptHost();
 
-// Owns one interpreter state; closing it is the end of the script.
+// Owns one interpreter state; closing it is the end of the script. While
+// it lives, a fatal report inside an engine function is preceded by the
+// script position of the call.
 class ScriptState {
  public:
-  explicit ScriptState(lua_State* lua) : lua(lua) {}
+  explicit ScriptState(lua_State* lua);
   ~ScriptState();
   ScriptState(const ScriptState&) = delete;
   ScriptState& operator=(const ScriptState&) = delete;
@@ -60,6 +62,10 @@ void callGameCallback(lua_State* lua, const char* name);
 // Number of script object types the script declares.
 int getNbObjects(lua_State* lua);
 [[noreturn]] void reportScriptError(lua_State* lua, const char* functionName, bool inFile);
+// When `lua` is inside a call of an engine function, writes the line
+// "lua: FILE:LINE: in NAME: WHAT" (the calling script position) to standard
+// error and returns true; otherwise writes nothing. Allocates nothing.
+bool writeEngineCallPosition(lua_State* lua, const char* what);
 
 // Makes the object current and measures its distance to the player.
 void setCurrentObject(CustomObject& object);

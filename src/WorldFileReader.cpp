@@ -11,17 +11,19 @@ constexpr size_t PAGE_SIZE = 4096;
 
 }  // namespace
 
-WorldFileReader::WorldFileReader(FILE* file_, int64_t size) : file(file_), fileLeft(size) {
+WorldFileReader::WorldFileReader(FILE* file_, int64_t size_) : file(file_), fileLeft(size_), size(size_) {
   CHECK(file != nullptr && size >= 0);
   const long start = std::ftell(file);
   filePosition = start > 0 ? static_cast<uint64_t>(start) : 0;
+  startOffset = static_cast<int64_t>(filePosition);
   // Never more than the file (a small world needs no full-size buffer),
   // plus the slack that lets every read start at the file's page offset.
   buffer.resize(static_cast<size_t>(std::min<int64_t>(BUFFER_SIZE, std::max<int64_t>(size, 1))) + 2 * PAGE_SIZE);
   pos = end = buffer.data();
 }
 
-WorldFileReader::WorldFileReader(const uint8_t* data, size_t size) : pos(data), end(data + size) {
+WorldFileReader::WorldFileReader(const uint8_t* data, size_t size_)
+    : pos(data), end(data + size_), size(static_cast<int64_t>(size_)) {
   CHECK(data != nullptr || size == 0);
 }
 

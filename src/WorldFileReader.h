@@ -48,6 +48,9 @@ class WorldFileReader {
 
   // Bytes not yet consumed.
   int64_t remaining() const { return static_cast<int64_t>(end - pos) + fileLeft; }
+  // Offset of the next byte to consume, from the start of the file or block
+  // (where reading stopped, after a refusal).
+  int64_t offset() const { return startOffset + size - remaining(); }
 
   // Up to `count` bytes; returns how many there were (no report).
   size_t readAvailable(void* out, size_t count);
@@ -96,4 +99,6 @@ class WorldFileReader {
   int64_t fileLeft = 0;
   // Offset in the file of the next byte read into the buffer.
   uint64_t filePosition = 0;
+  int64_t startOffset = 0;
+  int64_t size = 0;
 };

@@ -1,9 +1,15 @@
 // Looks inside a world file with the game's own reader, without a window.
 //
-//   worldtool info FILE    cube types, region table, regions with content, totals
-//   worldtool check FILE   the loader's checks: status 0 when the game loads
+//   worldtool info FILE    cube types (numbered from 1, as the editor shows
+//                          them), region table, regions with content, totals
+//   worldtool check [--game FOLDER] FILE
+//                          the loader's checks: status 0 when the game loads
 //                          the file, 1 when it refuses it (the loader's report
-//                          goes to standard error)
+//                          goes to standard error). In a game folder (the
+//                          current one when it holds world.lua or
+//                          cube_textures/, or FOLDER) also every picture the
+//                          cube types load: it must exist in cube_textures/ and
+//                          cube_shadowed_textures/ and decode.
 //
 // A file the loader refuses gives status 1 for both commands; a wrong
 // command line gives status 2.
@@ -13,7 +19,9 @@
 #include "FakeCubeTextureSource.h"
 #include "Fatal.h"
 #include "HeadlessWorldDisplay.h"
+#include "ImageLoader.h"
 #include "IndexedWorld.h"
+#include "Support.h"
 #include "WorldIndexator.h"
 #include "WorldRegion.h"
 
@@ -25,6 +33,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -58,6 +67,11 @@ std::string quotedName(const std::string& name) {
   }
   return text + "\"";
 }
+
+// The number the editor shows for a cube type index (its list starts at 1).
+int64_t editorNumber(int32_t index) { return static_cast<int64_t>(index) + 1; }
+
+const char* const FACE_NAMES[NB_CUBE_FACES] = {"top", "bottom", "front", "back", "left", "right"};
 
 struct RegionContent {
   Int3 index;  // absolute region index
@@ -117,25 +131,27 @@ WorldFacts gatherFacts(WorldIndexator& indexator) {
 }
 
 void printCubeTypes(const CubeTypeManager& types) {
-  static const char* const FACES[NB_CUBE_FACES] = {"top", "bottom", "front", "back", "left", "right"};
   std::cout << "cube types: " << types.getNbCubeType() << "\n";
   for (int i = 0; i < types.getNbCubeType(); ++i) {
     const CubeType& type = types.peekCubeType(i);
-    std::cout << "  " << i << ":";
+    std::cout << "  " << editorNumber(i) << ":";
     for (int f = 0; f < NB_CUBE_FACES; ++f)
-      std::cout << (f == 0 ? " " : ", ") << FACES[f] << " " << quotedName(type.textureNames[f]);
+      std::cout << (f == 0 ? " " : ", ") << FACE_NAMES[f] << " " << quotedName(type.textureNames[f]);
     std::cout << "; texture repeat " << type.textureRepeat << ", full scale " << type.textureFullScale
               << ", fixed offset " << type.textureFixedOffset << ", collidable " << type.collidable << "\n";
   }
 }
 
+// Counts by cube type (editor numbers, with the types that do not exist
+// marked) or, for nbCubeTypes < 0, by object type number as stored.
 template <typename Count>
 std::string byNumberText(const std::map<int32_t, Count>& counts, int nbCubeTypes) {
   if (counts.empty()) return "none";
   std::string text;
   for (const auto& entry : counts) {
     if (!text.empty()) text += ", ";
-    text += std::to_string(entry.first) + " x" + std::to_string(entry.second);
+    const int64_t shown = nbCubeTypes >= 0 ? editorNumber(entry.first) : entry.first;
+    text += std::to_string(shown) + " x" + std::to_string(entry.second);
     if (nbCubeTypes >= 0 && (entry.first < 0 || entry.first >= nbCubeTypes)) text += " (no such type)";
   }
   return text;
@@ -171,26 +187,83 @@ void printInfo(const std::string& file, IndexedWorld& world, const WorldFacts& f
   }
 }
 
+// What the game would find wrong with one picture, or "" when it loads.
+std::string pictureProblem(const std::string& path) {
+  if (!fileExists(path)) return "does not exist";
+  try {
+    loadImage(path, false);
+  } catch (const LoaderRefused&) {
+    return "does not decode (its report is on standard error)";
+  }
+  return "";
+}
+
+// Every picture the cube types load, each judged once. Returns false when
+// one is missing or does not decode: the game stops at its first frame.
+bool checkPictures(const std::string& file, const std::string& gameFolder, const CubeTypeManager& types) {
+  std::map<std::string, std::string> problems;  // by path inside the game folder
+  auto problemOf = [&](const std::string& path) -> const std::string& {
+    auto found = problems.find(path);
+    if (found == problems.end()) found = problems.emplace(path, pictureProblem(gameFolder + "/" + path)).first;
+    return found->second;
+  };
+  bool found = true;
+  const int nbTypes = types.getNbCubeType();
+  if (nbTypes > 0 && !problemOf(CubeType::SHADOW_PICTURE).empty()) {
+    std::cout << file << ": error: the shadow picture every cube type loads, " << quotedName(CubeType::SHADOW_PICTURE)
+              << ", " << problemOf(CubeType::SHADOW_PICTURE) << "\n";
+    found = false;
+  }
+  for (int i = 0; i < nbTypes; ++i) {
+    const CubeFaceNames& names = types.peekCubeType(i).textureNames;
+    for (const char* folder : {CubeType::FACE_FOLDER, CubeType::SHADOWED_FACE_FOLDER}) {
+      for (int f = 0; f < NB_CUBE_FACES; ++f) {
+        // The faces that share a picture are named in its one message.
+        if (std::find(names.begin(), names.begin() + f, names[f]) != names.begin() + f) continue;
+        const std::string path = folder + names[f];
+        const std::string& problem = problemOf(path);
+        if (problem.empty()) continue;
+        std::string faces;
+        for (int g = f; g < NB_CUBE_FACES; ++g)
+          if (names[g] == names[f]) faces += std::string(faces.empty() ? "" : ", ") + FACE_NAMES[g];
+        std::cout << file << ": error: cube type " << editorNumber(i) << " (" << faces << "): " << quotedName(path)
+                  << " " << problem << "\n";
+        found = false;
+      }
+    }
+  }
+  if (found)
+    std::cout << file << ": " << countText(static_cast<int64_t>(problems.size()), "picture", "pictures")
+              << " of the cube types found and decoded in " << quotedName(gameFolder) << "\n";
+  return found;
+}
+
 // The loader's checks passed; what remains are the zones whose cube type
-// the game cannot use. Returns false when the game would stop on one.
-bool printCheck(const std::string& file, IndexedWorld& world, const WorldFacts& facts) {
+// the game cannot use and, given a game folder, the cube types' pictures.
+// Returns false when the game would stop on one.
+bool printCheck(const std::string& file, IndexedWorld& world, const WorldFacts& facts, const std::string& gameFolder) {
   const int nbTypes = world.getNbCubeType();
   bool playable = true;
   for (const auto& entry : facts.zonesByType) {
     const int32_t type = entry.first;
     if (type >= 0 && type < nbTypes) continue;
     const std::string zones = countText(entry.second, "zone uses", "zones use");
-    const std::string where = "first in region " + vectorText(facts.firstRegionOfType.at(type));
+    const std::string where = "first in region " + vectorText(facts.firstRegionOfType.at(type)) +
+                              ", index " + std::to_string(type) + " in the file";
     if (type < 0) {
-      std::cout << file << ": error: " << zones << " cube type " << type << " (" << where
+      std::cout << file << ": error: " << zones << " cube type " << editorNumber(type) << " (" << where
                 << "): the game stops with \"id >= 0\" when it draws or touches such a zone\n";
       playable = false;
     } else {
-      std::cout << file << ": warning: " << zones << " cube type " << type << ", past the "
+      std::cout << file << ": warning: " << zones << " cube type " << editorNumber(type) << ", past the "
                 << countText(nbTypes, "cube type", "cube types") << " (" << where
                 << "): such zones are neither drawn nor solid\n";
     }
   }
+  if (gameFolder.empty())
+    std::cout << file << ": note: pictures not checked (not in a game folder; give --game FOLDER)\n";
+  else if (!checkPictures(file, gameFolder, world.getCubeTypeManager()))
+    playable = false;
   if (!playable) return false;
   std::cout << file << ": ok (" << countText(nbTypes, "cube type", "cube types") << ", "
             << countText(static_cast<int64_t>(facts.regions.size()), "region", "regions") << " with content, "
@@ -199,19 +272,44 @@ bool printCheck(const std::string& file, IndexedWorld& world, const WorldFacts& 
   return true;
 }
 
+// The current folder is a game folder when it holds the game's script or
+// its cube pictures.
+std::string currentGameFolder() {
+  struct stat info;
+  const bool pictureFolder = ::stat(CubeType::FACE_FOLDER, &info) == 0 && S_ISDIR(info.st_mode);
+  return fileExists("world.lua") || pictureFolder ? "." : "";
+}
+
 int usage() {
   std::cerr << "usage: worldtool info FILE\n"
-               "       worldtool check FILE\n";
+               "       worldtool check [--game FOLDER] FILE\n";
   return 2;
+}
+
+struct CommandLine {
+  std::string command;
+  std::string file;
+  std::string gameFolder;
+};
+
+bool parseCommandLine(int argc, char** argv, CommandLine& line) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 4 && args[0] == "check" && args[1] == "--game" && !args[2].empty()) {
+    line = {args[0], args[3], args[2]};
+    return true;
+  }
+  if (args.size() != 2 || (args[0] != "info" && args[0] != "check")) return false;
+  line = {args[0], args[1], args[0] == "check" ? currentGameFolder() : ""};
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return usage();
-  const std::string command = argv[1];
-  const std::string file = argv[2];
-  if (command != "info" && command != "check") return usage();
+  CommandLine line;
+  if (!parseCommandLine(argc, argv, line)) return usage();
+  const std::string& command = line.command;
+  const std::string& file = line.file;
 
   setFatalEndHandler(throwLoaderRefused);
   FakeCubeTextureSource textures;
@@ -230,13 +328,16 @@ int main(int argc, char** argv) {
     }
     std::cout.rdbuf(previous);
     if (!loaded) {
-      std::cout << file << ": error: the game's loader refuses this file (its report is on standard error)\n";
+      const int64_t stoppedAt = world.getRefusedAtByte();
+      std::cout << file << ": error: the game's loader refuses this file"
+                << (stoppedAt >= 0 ? ", reading stopped at byte " + std::to_string(stoppedAt) : std::string())
+                << " (its report is on standard error)\n";
       status = 1;
     } else {
       const WorldFacts facts = gatherFacts(world.getWorldIndexator());
       if (command == "info")
         printInfo(file, world, facts);
-      else if (!printCheck(file, world, facts))
+      else if (!printCheck(file, world, facts, line.gameFolder))
         status = 1;
     }
   }

@@ -6,9 +6,11 @@
 #include "Support.h"
 #include "TestSupport.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <unistd.h>
 
@@ -54,6 +56,23 @@ TEST(FatalReportDeathTest, FailedCheckWritesTheReportAndExitsWithOne) {
       "ERROR : The program aborted unexpectedly\\.(.|\n)*__FILE__ tests/unit/FatalReportTest\\.cpp(.|\n)*"
       "Program version: \\(unknown\\)\nCondition: value == 1\n");
   EXPECT_EXIT(FAIL("a message"), ::testing::ExitedWithCode(1), "\nMessage: a message\n");
+}
+
+void writeContext(const char* condition, const char* message) {
+  std::fprintf(stderr, "context: %s / %s\n", condition != nullptr ? condition : "-", message != nullptr ? message : "-");
+}
+
+TEST(FatalReportDeathTest, ContextLineComesFirstAndTheReportIsTheComposedText) {
+  const std::string report = fatalReportText("May 14 2010", "src/LuaFuncs.cpp", "a", 7, "13:31:10", "b");
+  EXPECT_EXIT(
+      {
+        setFatalContextWriter(writeContext);
+        fatalError("May 14 2010", "src/LuaFuncs.cpp", "a", 7, "13:31:10", "b");
+      },
+      ::testing::ExitedWithCode(1), ::testing::ContainsRegex("^context: a / b\nERROR : The program aborted"));
+  // The report written piece by piece is byte for byte the composed text.
+  EXPECT_EXIT(fatalError("May 14 2010", "src/LuaFuncs.cpp", "a", 7, "13:31:10", "b"), ::testing::ExitedWithCode(1),
+              ::testing::Eq("ERROR : " + report + "\n"));
 }
 
 TEST(Support, IntToStringCoversTheWholeRange) {

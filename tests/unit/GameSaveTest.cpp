@@ -1,6 +1,10 @@
 #include "GameSave.h"
+#include "ScriptHost.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <climits>
 #include <cmath>
@@ -122,6 +126,60 @@ TEST(GameSave, FileNamesStayInsideTheGameFolder) {
   for (const char* bad : {"", "/etc/passwd", "../save", "saves/../../x", "..", "a/..", "\\x", "a\\..\\b"})
     EXPECT_FALSE(isSafeGameFileName(bad)) << bad;
   EXPECT_FALSE(isSafeGameFileName(std::string("..\0x", 4)));
+}
+
+// A game folder with links that lead out of it and links that stay in it.
+class GameFolderLinks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game.write("saves/kept.sav", "x");
+    outside.write("slot.sav", std::string(encodeGameSaveText()));
+    std::filesystem::create_directory_symlink(outside.path(), game.pathOf("outside"));
+    std::filesystem::create_symlink(outside.pathOf("slot.sav"), game.pathOf("linked.sav"));
+    std::filesystem::create_directory_symlink("saves", game.pathOf("inside"));
+    std::filesystem::create_symlink("saves/kept.sav", game.pathOf("kept_link.sav"));
+    std::filesystem::create_symlink(outside.pathOf("missing.sav"), game.pathOf("dangling.sav"));
+  }
+
+  static std::string encodeGameSaveText() {
+    const Bytes bytes = encodeGameSave(PlayerRecord{}, {{"coins", 7}});
+    return std::string(bytes.begin(), bytes.end());
+  }
+
+  ScopedScratchFolder game{"game-folder"};
+  ScopedScratchFolder outside{"outside-folder"};
+};
+
+TEST_F(GameFolderLinks, OnlyPathsThatStayInsideAfterTheLinksAreTaken) {
+  CurrentFolder current(game.path());
+  for (const char* inside : {"slot.sav", "saves/new.sav", "inside/new.sav", "kept_link.sav", "inside/kept.sav",
+                             "missing/new.sav"})
+    EXPECT_TRUE(resolvesInsideGameFolder(inside)) << inside;
+  for (const char* leaving : {"outside/x.sav", "outside/slot.sav", "linked.sav", "dangling.sav", "outside"})
+    EXPECT_FALSE(resolvesInsideGameFolder(leaving)) << leaving;
+}
+
+TEST_F(GameFolderLinks, SavesAndLoadsThroughALinkOutsideAreRefused) {
+  CurrentFolder current(game.path());
+  const std::string refusal = "ERROR : game file name refused (it must stay inside the game folder): '";
+  struct Case {
+    const char* name;
+    void (*request)(const std::string&);
+  };
+  // A refused request touches neither the world nor the files: none exists here.
+  const Case cases[] = {{"outside/new.sav", saveGameFile}, {"linked.sav", saveGameFile},
+                        {"outside/slot.sav", loadGameFile}, {"linked.sav", loadGameFile}};
+  for (const Case& c : cases) {
+    scriptHost().globalVars = {{"kept", 1}};
+    ::testing::internal::CaptureStderr();
+    c.request(c.name);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), refusal + c.name + "'\n");
+    EXPECT_EQ(scriptHost().globalVars, (std::map<std::string, int32_t>{{"kept", 1}})) << c.name;
+  }
+  scriptHost().globalVars.clear();
+  EXPECT_FALSE(std::filesystem::exists(outside.pathOf("new.sav")));
+  EXPECT_EQ(std::filesystem::file_size(outside.pathOf("slot.sav")), encodeGameSaveText().size());
+  EXPECT_TRUE(std::filesystem::is_symlink(game.pathOf("linked.sav")));
 }
 
 }  // namespace

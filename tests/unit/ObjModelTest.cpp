@@ -106,6 +106,17 @@ TEST_F(ObjReading, MaterialValuesAndDefaults) {
   EXPECT_THAT(plain.textureScale, ElementsAre(1.0f, 1.0f, 1.0f));
 }
 
+TEST_F(ObjReading, OneColourValueStandsForAllThree) {
+  write("one.mtl", "newmtl m\nKs 0\nKd 0.5\t\r\nKa 1 0.25 0\n");
+  write("one.obj", "mtllib one.mtl\n");
+  auto model = read("one.obj");
+  ASSERT_EQ(model->nummaterials, 2u);
+  const ObjMaterial& m = model->materials[1];
+  EXPECT_THAT(m.specular, ElementsAre(0.0f, 0.0f, 0.0f, 1.0f));
+  EXPECT_THAT(m.diffuse, ElementsAre(0.5f, 0.5f, 0.5f, 1.0f));
+  EXPECT_THAT(m.ambient, ElementsAre(1.0f, 0.25f, 0.0f, 1.0f));
+}
+
 TEST_F(ObjReading, TextureMapLineShapes) {
   struct Case {
     std::string rest;
@@ -278,6 +289,10 @@ TEST_F(ObjBadInputDeathTest, MalformedFilesEndWithTheirMessage) {
        "Message: glmReadMTL() failed: can't open material file \"" + hugeLibrary + "\".\n"},
       {"bad colour", "mtllib m.mtl\n", "newmtl a\nKd 1 x 0\n",
        "Message: glmReadMTL(): number expected in line \"Kd 1 x 0\"\n"},
+      {"two colour values", "mtllib m.mtl\n", "newmtl a\nKs 1 0\n",
+       "Message: glmReadMTL(): number expected in line \"Ks 1 0\"\n"},
+      {"colour without values", "mtllib m.mtl\n", "newmtl a\nKa\n",
+       "Message: glmReadMTL(): number expected in line \"Ka\"\n"},
       {"map without a file", "mtllib m.mtl\n", "newmtl a\nmap_Kd\r\n",
        "Message: glmReadMTL(): no texture file name in line \"map_Kd\"\n"},
   };

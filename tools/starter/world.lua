@@ -97,7 +97,10 @@ function lua_loop()
   draw2DWorld()
   local width, height = getWindowSize()
   if isEditorMode() == 1 then
-    drawShadowedText("Editor   a: play", 120, 10)
+    -- Right, under the Menu button: the editor's own overlay uses the top
+    -- left (cube type and pictures, the cube type dialog), the bottom left
+    -- (object type, the dialog's prompt) and the top right corner (Menu).
+    drawShadowedText("Editor   a: play", width - 230, 40)
   else
     drawShadowedText("e d s f: walk   space: jump   a: editor", 12, height - 34)
   end
