@@ -2,6 +2,7 @@
 
 #include "DeviceManager.h"
 #include "DrawBox.h"
+#include "Fatal.h"
 #include "Frustum.h"
 #include "Scene2D.h"
 #include "Scene3D.h"
@@ -10,10 +11,18 @@
 
 #include <cstdlib>
 
-GLWorldDisplay::GLWorldDisplay() {
-  const char* noCulling = std::getenv("CUBEWORLD_NO_REGION_CULLING");
-  cullBoxes = noCulling == nullptr || noCulling[0] == '\0';
+namespace {
+
+bool switchIsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
 }
+
+}  // namespace
+
+GLWorldDisplay::GLWorldDisplay()
+    : cullBoxes(!switchIsSet("CUBEWORLD_NO_REGION_CULLING")),
+      plainRegionPass(switchIsSet("CUBEWORLD_PLAIN_REGION_PASS")) {}
 
 Float3 GLWorldDisplay::getCameraPosition() const { return deviceManager->scene3D->camera.position; }
 
@@ -23,6 +32,30 @@ void GLWorldDisplay::beginRegionPass() {
   glPolygonMode(GL_FRONT, GL_FILL);
   glEnable(GL_CULL_FACE);
   setLighting(false);
+  loadViewMatrix();
+  float projection[16], modelview[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+  view = std::make_unique<Frustum>(projection, modelview);
+}
+
+void GLWorldDisplay::beginBuffers(bool opaque) {
+  CHECK(bufferArrays == nullptr);
+  bufferArrays = std::make_unique<EnabledVertexArrays>();
+  blendingTurnedOff =
+      opaque && glIsEnabled(GL_BLEND) && glIsEnabled(GL_ALPHA_TEST) && GLManager::getCurrentColor().a == 255;
+  if (!blendingTurnedOff) return;
+  glDisable(GL_BLEND);
+  glDisable(GL_ALPHA_TEST);
+}
+
+void GLWorldDisplay::endBuffers() {
+  CHECK(bufferArrays != nullptr);
+  bufferArrays.reset();
+  if (!blendingTurnedOff) return;
+  glEnable(GL_BLEND);
+  glEnable(GL_ALPHA_TEST);
+  blendingTurnedOff = false;
 }
 
 void GLWorldDisplay::setLighting(bool enabled) {
@@ -40,10 +73,8 @@ void GLWorldDisplay::loadViewMatrix() {
 
 bool GLWorldDisplay::mayShowBox(Float3 min, Float3 max) {
   if (!cullBoxes) return true;
-  float projection[16], modelview[16];
-  glGetFloatv(GL_PROJECTION_MATRIX, projection);
-  glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-  return Frustum(projection, modelview).mayContainBox(min, max);
+  CHECK(view != nullptr);
+  return view->mayContainBox(min, max);
 }
 
 void GLWorldDisplay::drawRegionOutline(Float3 centre, float edge) {

@@ -1,19 +1,27 @@
 #pragma once
 
+#include "Frustum.h"
+#include "VBO.h"
 #include "WorldDisplay.h"
+
+#include <memory>
 
 // The window's display: the 3D scene's camera and view matrix, GL state,
 // and the progress bar drawn into the window. Needs the device manager.
 class GLWorldDisplay : public WorldDisplay {
  public:
-  // Test switch, read here once: with CUBEWORLD_NO_REGION_CULLING set to a
-  // non-empty value, every box counts as shown, so region buffers are drawn
-  // whether or not they are in view (for comparing pictures with and
-  // without culling).
+  // Test switches, read here once: with CUBEWORLD_NO_REGION_CULLING set to
+  // a non-empty value, every box counts as shown, so region buffers are
+  // drawn whether or not they are in view (for comparing pictures with and
+  // without culling); with CUBEWORLD_PLAIN_REGION_PASS, the plain run of
+  // opaque buffers (for comparing pictures with the nearest-first run).
   GLWorldDisplay();
 
   Float3 getCameraPosition() const override;
   void beginRegionPass() override;
+  void beginBuffers(bool opaque) override;
+  void endBuffers() override;
+  bool drawsPlainRegionPass() const override { return plainRegionPass; }
   void setLighting(bool enabled) override;
   void loadViewMatrix() override;
   bool mayShowBox(Float3 min, Float3 max) override;
@@ -22,4 +30,9 @@ class GLWorldDisplay : public WorldDisplay {
 
  private:
   bool cullBoxes = true;
+  bool plainRegionPass = false;
+  // Of the region pass under way.
+  std::unique_ptr<Frustum> view;
+  std::unique_ptr<EnabledVertexArrays> bufferArrays;
+  bool blendingTurnedOff = false;
 };

@@ -2,12 +2,17 @@
 
 #include "WorldDisplay.h"
 
+#include <vector>
+
 // A display with no window: the camera is wherever it is put, nothing is
 // drawn, and the calls are counted for tests.
 class HeadlessWorldDisplay : public WorldDisplay {
  public:
   Float3 getCameraPosition() const override { return cameraPosition; }
   void beginRegionPass() override { nbRegionPasses += 1; }
+  void beginBuffers(bool opaque) override { bufferRuns.push_back(opaque); }
+  void endBuffers() override {}
+  bool drawsPlainRegionPass() const override { return plainRegionPass; }
   void setLighting(bool enabled) override { lightingEnabled = enabled; }
   void loadViewMatrix() override {}
   bool mayShowBox(Float3 min, Float3 max) override;
@@ -17,6 +22,9 @@ class HeadlessWorldDisplay : public WorldDisplay {
   Float3 cameraPosition;
   bool lightingEnabled = false;
   int nbRegionPasses = 0;
+  // The kind of each run of buffers begun.
+  std::vector<bool> bufferRuns;
+  bool plainRegionPass = false;
   int nbOutlines = 0;
   Float3 lastOutlineCentre;
   float lastOutlineEdge = 0.f;
