@@ -4,7 +4,9 @@
 #include "VBO.h"
 #include "WorldDisplay.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 // The window's display: the 3D scene's camera and view matrix, GL state,
 // and the progress bar drawn into the window. Needs the device manager.
@@ -27,6 +29,9 @@ class GLWorldDisplay : public WorldDisplay {
   bool mayShowBox(Float3 min, Float3 max) override;
   void drawRegionOutline(Float3 centre, float edge) override;
   void showProgress(bool loading, int64_t n, int64_t total) override;
+  void showWorkProgress(const std::string& operation, int64_t done, int64_t total) override;
+  void endWorkProgress(const std::string& operation) override;
+  void setProgressFont(Font* font) override { progressFont = font; }
 
  private:
   bool cullBoxes = true;
@@ -35,4 +40,10 @@ class GLWorldDisplay : public WorldDisplay {
   std::unique_ptr<Frustum> view;
   std::unique_ptr<EnabledVertexArrays> bufferArrays;
   bool blendingTurnedOff = false;
+  Font* progressFont = nullptr;
+  // Of the long operation under way: the picture shown when it began
+  // (RGB rows, bottom first) and the input dropped so far.
+  std::vector<uint8_t> workPicture;
+  Int2 workPictureSize;
+  int64_t nbDroppedInput = 0;
 };

@@ -18,6 +18,8 @@ class HeadlessWorldDisplay : public WorldDisplay {
   bool mayShowBox(Float3 min, Float3 max) override;
   void drawRegionOutline(Float3 centre, float edge) override;
   void showProgress(bool loading, int64_t n, int64_t total) override;
+  void showWorkProgress(const std::string& operation, int64_t done, int64_t total) override;
+  void endWorkProgress(const std::string&) override { nbWorkProgressEnds += 1; }
 
   Float3 cameraPosition;
   bool lightingEnabled = false;
@@ -29,6 +31,13 @@ class HeadlessWorldDisplay : public WorldDisplay {
   Float3 lastOutlineCentre;
   float lastOutlineEdge = 0.f;
   int nbProgressRedraws = 0;
+  // Work progress redraws: operation, done and total of each.
+  struct WorkRedraw {
+    std::string operation;
+    int64_t done, total;
+  };
+  std::vector<WorkRedraw> workRedraws;
+  int nbWorkProgressEnds = 0;
   // Boxes asked about, and the answer given to all of them.
   int nbBoxQueries = 0;
   Float3 lastBoxMin, lastBoxMax;

@@ -3,6 +3,9 @@
 #include "BasicVector.h"
 
 #include <cstdint>
+#include <string>
+
+class Font;
 
 // What the world indexator and its regions need from the screen: the camera
 // position, the drawing state of the region pass, region outlines and the
@@ -35,6 +38,15 @@ class WorldDisplay {
   virtual void drawRegionOutline(Float3 centre, float edge) = 0;
   // Redraws the progress bar after region n of total and presents the frame.
   virtual void showProgress(bool loading, int64_t n, int64_t total) = 0;
+  // A long operation's progress (WorkProgress): the last picture shown, a
+  // bar of the share done and a line naming the operation, presented; keys
+  // and clicks that arrived since the last redraw are dropped and counted.
+  virtual void showWorkProgress(const std::string& operation, int64_t done, int64_t total) = 0;
+  // After the last redraw: the input that arrived since is dropped too, and
+  // what was dropped during the operation is logged.
+  virtual void endWorkProgress(const std::string& operation) = 0;
+  // The font of the progress line (none: no line).
+  virtual void setProgressFont(Font*) {}
 };
 
 // Right end of the bar's filled part: it grows while loading and shrinks
