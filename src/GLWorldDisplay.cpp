@@ -112,12 +112,12 @@ int64_t pendingKeysAndClicks() {
 void GLWorldDisplay::showWorkProgress(const std::string& operation, int64_t done, int64_t total) {
   const Int2 size = deviceManager->windowSize;
   if (workPicture.empty()) {
-    // The front buffer holds the last frame presented.
+    // Presenting copies the back buffer, which keeps the last frame shown
+    // until the next one is drawn.
     workPictureSize = size;
     workPicture.assign(static_cast<size_t>(size.x()) * static_cast<size_t>(size.y()) * 3, 0);
-    glReadBuffer(GL_FRONT);
-    glReadPixels(0, 0, size.x(), size.y(), GL_RGB, GL_UNSIGNED_BYTE, workPicture.data());
     glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, size.x(), size.y(), GL_RGB, GL_UNSIGNED_BYTE, workPicture.data());
     nbDroppedInput = 0;
   } else {
     nbDroppedInput += pendingKeysAndClicks();
