@@ -176,6 +176,19 @@ void GLManager::nextFrame() {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 }
 
+void GLManager::pumpEventsOnly() {
+  keyboardManager->clearPressed();
+  clearMouseEvents();
+  testHooks.beforePump();
+  glutMainLoopEvent();
+  testHooks.afterPump();
+}
+
+void GLManager::clearMouseEvents() {
+  mouseEvents.clear();
+  mouseButtonsAtEvent.clear();
+}
+
 void GLManager::reshape(int width, int height) {
   // A minimised window has no size; keep the last one.
   if (width <= 0 || height <= 0) return;

@@ -39,6 +39,10 @@ class GLManager {
   void init(const std::string& programPath, const std::string& title, int width, int height,
             bool fullscreen);
   void nextFrame();
+  // One event pump without presenting a frame (input gathered as by
+  // nextFrame, after the lists of the last pump are cleared).
+  void pumpEventsOnly();
+  void clearMouseEvents();
   void setFullscreenMode(int width, int height);
   void setWindowedMode(int width, int height);
   // The toolkit's own full screen at the current desktop mode.

@@ -22,6 +22,18 @@ bool isExtensionInList(const char* extensions, const char* name) {
 
 namespace {
 
+// Of the texture's base level, asked once when a buffer is made; the
+// binding of the current texture is kept.
+bool textureHasNoAlpha(uint32_t texture) {
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  GLint alphaBits = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_ALPHA_SIZE, &alphaBits);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  return alphaBits == 0;
+}
+
 template <typename Function>
 void resolve(Function& entry, const char* name) {
   entry = reinterpret_cast<Function>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
@@ -45,6 +57,16 @@ void initVBO() {
   resolve(__glewDeleteBuffersARB, "glDeleteBuffersARB");
 }
 
+EnabledVertexArrays::EnabledVertexArrays() {
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+EnabledVertexArrays::~EnabledVertexArrays() {
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
 VBO::VBO(int32_t nbVertices_, uint32_t texture_, bool isQuads_, const float* positions,
          const float* texCoords)
     : nbVertices(nbVertices_), texture(texture_), isQuads(isQuads_) {
@@ -58,6 +80,7 @@ VBO::VBO(int32_t nbVertices_, uint32_t texture_, bool isQuads_, const float* pos
   glGenBuffersARB(1, &texCoordBuffer);
   glBindBufferARB(GL_ARRAY_BUFFER_ARB, texCoordBuffer);
   glBufferDataARB(GL_ARRAY_BUFFER_ARB, count * 8, texCoords, GL_STATIC_DRAW_ARB);
+  opaque = textureHasNoAlpha(texture);
   hasBuffers = true;
 }
 
@@ -73,12 +96,17 @@ void VBO::draw() const {
   if (!hasBuffers || !vboSupported) return;
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  drawArrays();
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+void VBO::drawArrays() const {
+  if (!hasBuffers || !vboSupported) return;
   glBindBufferARB(GL_ARRAY_BUFFER_ARB, vertexBuffer);
   glVertexPointer(3, GL_FLOAT, 0, nullptr);
   glBindBufferARB(GL_ARRAY_BUFFER_ARB, texCoordBuffer);
   glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
   glBindTexture(GL_TEXTURE_2D, texture);
   glDrawArrays(isQuads ? GL_QUADS : GL_TRIANGLES, 0, nbVertices);
-  glDisableClientState(GL_VERTEX_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }

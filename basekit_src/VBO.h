@@ -11,6 +11,16 @@ bool isExtensionInList(const char* extensions, const char* name);
 
 void initVBO();
 
+// The vertex and texture coordinate arrays enabled for a scope of
+// VBO::drawArrays calls.
+class EnabledVertexArrays {
+ public:
+  EnabledVertexArrays();
+  ~EnabledVertexArrays();
+  EnabledVertexArrays(const EnabledVertexArrays&) = delete;
+  EnabledVertexArrays& operator=(const EnabledVertexArrays&) = delete;
+};
+
 // One pair of static buffers (positions, texture coordinates) drawn with one
 // texture as quads or triangles. Without buffer support it holds no buffers
 // and draws nothing.
@@ -23,9 +33,16 @@ class VBO {
   VBO(const VBO&) = delete;
   VBO& operator=(const VBO&) = delete;
 
+  // Enables the vertex and texture coordinate arrays, draws, disables them.
   void draw() const;
+  // Draws with both arrays already enabled (a pass over many buffers).
+  void drawArrays() const;
 
   int32_t getNbVertices() const { return nbVertices; }
+  // True when the texture has no alpha: drawn with a colour of full alpha,
+  // its fragments pass the alpha test and replace what they blend over, so
+  // the test and blending can be off for it without changing a pixel.
+  bool isOpaque() const { return opaque; }
   uint32_t getTexture() const { return texture; }
   bool getIsQuads() const { return isQuads; }
 
@@ -35,6 +52,7 @@ class VBO {
   int32_t nbVertices = 0;
   uint32_t texture = 0;
   bool isQuads = true;
+  bool opaque = false;
   // The buffers exist only when they were made with support present.
   bool hasBuffers = false;
 };

@@ -54,6 +54,7 @@ void VBOSet::uploadPrimitives(uint32_t texture, bool quads, const std::vector<Fl
                                    reinterpret_cast<const float*>(vertices.data()),
                                    reinterpret_cast<const float*>(texCoords.data()));
   CHECK_AS(vbo != nullptr, "vbo != NULL");
+  if (vbo->isOpaque()) nbOpaque += 1;
   vbos.push_back(std::move(vbo));
 }
 
@@ -78,5 +79,19 @@ void VBOSet::draw() const {
   for (const auto& vbo : vbos) {
     CHECK_AS(vbo != nullptr, "(*it) != NULL");
     vbo->draw();
+  }
+}
+
+void VBOSet::draw(bool opaque) const {
+  for (const auto& vbo : vbos) {
+    CHECK_AS(vbo != nullptr, "(*it) != NULL");
+    if (vbo->isOpaque() == opaque) vbo->draw();
+  }
+}
+
+void VBOSet::drawArrays(bool opaque) const {
+  for (const auto& vbo : vbos) {
+    CHECK_AS(vbo != nullptr, "(*it) != NULL");
+    if (vbo->isOpaque() == opaque) vbo->drawArrays();
   }
 }

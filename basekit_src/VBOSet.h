@@ -46,7 +46,15 @@ class VBOSet {
   VBOGroup& getGroup(uint32_t texture);
 
   VBOBuildResult build();
+  // Every buffer, or those of opaque textures, in creation order, each
+  // enabling its arrays.
   void draw() const;
+  void draw(bool opaque) const;
+  // The buffers of opaque textures, or all the others, in creation order,
+  // with the arrays already enabled.
+  void drawArrays(bool opaque) const;
+  bool hasOpaque() const { return nbOpaque > 0; }
+  bool hasTranslucent() const { return nbOpaque < vbos.size(); }
 
   int32_t getNbVertices() const { return nbVertices; }
   // Of the last build.
@@ -65,5 +73,6 @@ class VBOSet {
                         const std::vector<Float2>& texCoords, const char* sameSizeCondition);
 
   int32_t nbVertices = 0;
+  size_t nbOpaque = 0;
   VBOBounds bounds;
 };

@@ -3,9 +3,12 @@
 #include "Fatal.h"
 #include "HeightmapSampling.h"
 #include "ImageLoader.h"
+#include "IndexedWorld.h"
 #include "RegionPlan.h"
 #include "StdRand.h"
 #include "Support.h"
+#include "WorkProgress.h"
+#include "WorldIndexator.h"
 #include "ZoneCreation.h"
 
 #include <iostream>
@@ -67,12 +70,16 @@ bool generateHeightmapWorld(IndexedWorld& world, Int3 cell, int rangeGeneration,
   std::vector<uint8_t> samples(static_cast<size_t>(s > 0 ? s * s : 1));
   const LoadedImage picture = loadImage(HEIGHTMAP_FILE_NAME, true);
   const float half = static_cast<float>(n / 2);
+  WorkProgress progress(world.getWorldIndexator().getDisplay(), "Landscape generation",
+                        static_cast<int64_t>(n / 2 * 2) * (n / 2 * 2));
+  int64_t done = 0;
   for (float u = -half; u < half; u += 1.f)
     for (float w = -half; w < half; w += 1.f) {
       const PictureArea area = regionPictureArea(picture.width, picture.height, u, w, n);
       sampleRegionHeights(picture, area, s, settings.heightFactor, samples.data());
       generateRegion(world, heightmapRegionCentre(cell, rangeGeneration, u, w), 0, samples.data(), rangeGeneration,
                      bodyType, topType, s, s);
+      progress.update(++done);
     }
   std::cout << "... Generate random full world done." << std::endl;
   return true;

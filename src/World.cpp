@@ -52,6 +52,7 @@ World::World(Font* font, SoundManager* soundManager)
       water(std::make_unique<Water>(WATER_TILE_SIZE)),
       font(font),
       editor(std::make_unique<Editor3D>(font, indexedWorld.get())) {
+  indexedWorld->getWorldIndexator().getDisplay().setProgressFont(font);
   showLoadingPicture();
   Scene3D& scene = *deviceManager->scene3D;
   scene.fieldOfView = 90.f;

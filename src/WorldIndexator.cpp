@@ -355,27 +355,81 @@ void WorldIndexator::manage() {
   if (nbRemoved > 0) std::cout << "Removed " << nbRemoved << " regions" << std::endl;
 }
 
+namespace {
+
+// What the builds of one pass made, logged in one line.
+struct PassBuilds {
+  int64_t nbRegions = 0, nbVBO = 0, nbVertices = 0;
+  void add(const VBOBuildResult& built) {
+    if (built.nbVBO == 0) return;
+    nbRegions += 1;
+    nbVBO += built.nbVBO;
+    nbVertices += built.nbVertices;
+  }
+  void log() const {
+    if (nbRegions > 0)
+      std::cout << "Loaded " << nbRegions << " regions (" << nbVBO << " VBO, " << nbVertices << " vertices)"
+                << std::endl;
+  }
+};
+
+// A region of the pass with something to draw.
+struct PassRegion {
+  WorldRegion* region;
+  bool buffersShow;
+};
+
+}  // namespace
+
+Float3 WorldIndexator::regionCentre(Int3 p) const {
+  Float3 centre;
+  for (int a = 0; a < 3; ++a)
+    centre[a] = static_cast<float>(tableRegionOrigin[a] + p[a]) * regionSize + regionSize / 2.f;
+  return centre;
+}
+
 void WorldIndexator::draw(bool editorMode) {
   display->beginRegionPass();
-  int64_t nbRegions = 0, nbVBO = 0, nbVertices = 0;
+  drawRegionPass(display->drawsPlainRegionPass());
+  if (editorMode) forEachNearIndex([&](Int3 p) { display->drawRegionOutline(regionCentre(p), regionSize); });
+}
+
+// Everything blended (shadow triangles, pictures with alpha, objects) comes
+// after all opaque buffers, in the table's order, so it blends over whatever
+// lies behind it in any region. The opaque buffers keep the table's order
+// too: faces of neighbouring regions meet along shared edges, where a depth
+// tie goes to the one drawn last, so another order changes pixels there.
+void WorldIndexator::drawRegionPass(bool plain) {
+  PassBuilds builds;
+  std::vector<PassRegion> pass;
   forEachNearIndex([&](Int3 p) {
     WorldRegion* region = findRegion(p);
-    const VBOBuildResult built = region != nullptr ? region->draw(*display) : VBOBuildResult();
-    if (built.nbVBO > 0) {
-      nbRegions += 1;
-      nbVBO += built.nbVBO;
-      nbVertices += built.nbVertices;
-    }
-    if (editorMode) {
-      Float3 centre;
-      for (int a = 0; a < 3; ++a)
-        centre[a] = static_cast<float>(tableRegionOrigin[a] + p[a]) * regionSize + regionSize / 2.f;
-      display->drawRegionOutline(centre, regionSize);
-    }
+    if (region == nullptr || region->isEmpty()) return;
+    builds.add(region->build(*display));
+    const bool buffersShow = region->geometryMayShow(*display);
+    if (buffersShow || !region->customObjects.empty())
+      pass.push_back(PassRegion{region, buffersShow});
   });
-  if (nbRegions > 0)
-    std::cout << "Loaded " << nbRegions << " regions (" << nbVBO << " VBO, " << nbVertices << " vertices)"
-              << std::endl;
+  builds.log();
+
+  std::vector<const PassRegion*> opaque;
+  for (const PassRegion& r : pass)
+    if (r.buffersShow && r.region->vboSet->hasOpaque()) opaque.push_back(&r);
+  if (plain) {
+    for (const PassRegion* r : opaque) r->region->vboSet->draw(true);
+  } else if (!opaque.empty()) {
+    display->beginBuffers(true);
+    for (const PassRegion* r : opaque) r->region->drawBuffers(true);
+    display->endBuffers();
+  }
+  for (const PassRegion& r : pass) {
+    if (r.buffersShow && r.region->vboSet->hasTranslucent()) {
+      display->beginBuffers(false);
+      r.region->drawBuffers(false);
+      display->endBuffers();
+    }
+    if (!r.region->customObjects.empty()) r.region->drawObjects(*display);
+  }
 }
 
 bool WorldIndexator::containsPoint(Float3 point) const {

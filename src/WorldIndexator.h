@@ -123,6 +123,12 @@ class WorldIndexator {
   WorldRegion* regionContaining(Float3 point) const;
   // True when a point within 0.01 of the corner on every axis has the index.
   bool nearbyPointHasIndex(Float3 corner, Int3 posIndex) const;
+  // The region pass, in the table's order: what is missing is built, the
+  // opaque buffers are drawn in one run of GL state (or, `plain`, the test
+  // switch, each with its own state), then the other buffers and the
+  // objects region by region.
+  void drawRegionPass(bool plain);
+  Float3 regionCentre(Int3 posIndex) const;
   // Calls f(posIndex) for every valid index within the radius of the
   // camera's region, x outer, z inner.
   template <typename Visit>

@@ -1,6 +1,7 @@
 #include "WorldIndexator.h"
 
 #include "StaticShadowCaster.h"
+#include "WorkProgress.h"
 #include "WorkerPool.h"
 #include "WorldRegion.h"
 
@@ -72,8 +73,15 @@ void WorldIndexator::computeShadowsAll() {
       log << std::endl;
     }
   };
+  const int64_t layers = tableRegionSize.y();
+  WorkProgress progress(*display, "Shadows of all regions", static_cast<int64_t>(nbColumns) * layers);
+  auto columnDone = [&](size_t index, const std::string& log) {
+    printLog(index, log);
+    progress.update(static_cast<int64_t>(index + 1) * layers);
+  };
+  auto waiting = [&](size_t nbFinished) { progress.update(static_cast<int64_t>(nbFinished) * layers); };
   WorkerPool pool(shadowThreads);
-  pool.run(nbColumns, column, printLog);
+  pool.run(nbColumns, column, columnDone, waiting);
   std::cout << "... calculating shadows done." << std::endl;
 }
 
@@ -93,8 +101,15 @@ void WorldIndexator::computeShadowsAt(Float3 point) {
       StaticShadowCaster caster(occluders);
       region->computeZoneShadows(caster, light, nbZones * index / nbRuns, nbZones * (index + 1) / nbRuns, log);
     };
+    // The region's share done is that of its runs of zones.
+    WorkProgress progress(*display, "Shadows of the region", static_cast<int64_t>(nbRuns));
+    auto runDone = [&](size_t index, const std::string& log) {
+      printLog(index, log);
+      progress.update(static_cast<int64_t>(index + 1));
+    };
+    auto waiting = [&](size_t nbFinished) { progress.update(static_cast<int64_t>(nbFinished)); };
     WorkerPool pool(std::min(shadowThreads, static_cast<int>(nbRuns)));
-    pool.run(nbRuns, run, printLog);
+    pool.run(nbRuns, run, runDone, waiting);
   }
   std::cout << std::endl << "Calculating shadows done." << std::endl;
 }

@@ -104,22 +104,32 @@ void WorldRegion::appendZonesGeometry(VBOSet& builder, const std::vector<CubeZon
 
 VBOBuildResult WorldRegion::draw(WorldDisplay& display) {
   display.setLighting(false);
-  VBOBuildResult built;
-  if (vboSet == nullptr) {
-    vboSet = std::make_unique<VBOSet>();
-    display.loadViewMatrix();
-    appendZonesGeometry(*vboSet, cubeZones, false);
-    built = vboSet->build();
-  }
-  // The buffers are drawn only when their geometry may be in view; the
-  // bounds are those of the vertices, which may reach past the region.
+  const VBOBuildResult built = build(display);
+  if (geometryMayShow(display)) vboSet->draw();
+  drawObjects(display);
+  return built;
+}
+
+VBOBuildResult WorldRegion::build(WorldDisplay& display) {
+  if (vboSet != nullptr) return VBOBuildResult();
+  vboSet = std::make_unique<VBOSet>();
+  display.loadViewMatrix();
+  appendZonesGeometry(*vboSet, cubeZones, false);
+  return vboSet->build();
+}
+
+// The bounds are those of the vertices, which may reach past the region.
+bool WorldRegion::geometryMayShow(WorldDisplay& display) const {
+  CHECK(vboSet != nullptr);
   const VBOBounds& bounds = vboSet->getBounds();
-  if (bounds.hasVertices && (!bounds.finite || display.mayShowBox(bounds.min, bounds.max))) vboSet->draw();
+  return bounds.hasVertices && (!bounds.finite || display.mayShowBox(bounds.min, bounds.max));
+}
+
+void WorldRegion::drawObjects(WorldDisplay& display) {
   display.setLighting(true);
   if (customObjectHooks != nullptr)
     for (CustomObject& object : customObjects) customObjectHooks->draw(object);
   display.setLighting(false);
-  return built;
 }
 
 void WorldRegion::manage(std::vector<CustomObject>& movedObjects) {

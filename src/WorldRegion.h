@@ -31,8 +31,18 @@ class WorldRegion {
   void write(WorldFileWriter& writer, bool objects) const;
 
   // Builds the geometry on the first draw; returns what was built then
-  // ((0, 0) when drawing from existing buffers).
+  // ((0, 0) when drawing from existing buffers). The whole region: its
+  // buffers in creation order, then its objects.
   VBOBuildResult draw(WorldDisplay& display);
+  // The parts of draw, for a pass over many regions: the build (the
+  // geometry of a region is built once, in the order regions are first
+  // drawn, as building draws from the random sequence); whether the
+  // buffers may be in view; the buffers of opaque textures or the others
+  // with the vertex arrays enabled; the objects.
+  VBOBuildResult build(WorldDisplay& display);
+  bool geometryMayShow(WorldDisplay& display) const;
+  void drawBuffers(bool opaque) const { vboSet->drawArrays(opaque); }
+  void drawObjects(WorldDisplay& display);
   void manage(std::vector<CustomObject>& movedObjects);
 
   void addCubeZone(const CubeZone& zone);

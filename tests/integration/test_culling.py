@@ -1,16 +1,37 @@
-"""Regions out of view are not drawn: the pictures stay the same pixel for pixel.
+"""Regions out of view are not drawn, and opaque buffers are drawn nearest
+first: the pictures stay the same pixel for pixel.
 
 The same scene is shown from several camera positions (along region borders,
-straight down, with regions behind the camera) once as the game plays and
-once with the culling test switch CUBEWORLD_NO_REGION_CULLING set; every
-screenshot and every region and script line must be identical.
+straight down, with regions behind the camera) as the game plays, with the
+culling test switch CUBEWORLD_NO_REGION_CULLING set, and with both that and
+CUBEWORLD_PLAIN_REGION_PASS (the opaque buffers of every region in range in
+the table's order, each with its own GL state); every screenshot and every region and script
+line must be identical. Two worlds: a small one made for the case, and the
+demo world with an 8 x 8 landscape from the demo height map and its shadows
+baked, seen from the ground.
 """
 
+import os
+import shutil
 import struct
+import subprocess
+import tempfile
 
-from harness import Game, check
+from harness import DEFAULT_BIN, Game, check
 from test_world import DATA_FILES, keep_screenshot
 from worlds import GRASS, STONE
+
+GAME_BIN = os.environ.get("CUBEWORLD_BIN") or DEFAULT_BIN
+TOOLS_DIR = os.path.dirname(GAME_BIN)
+DEMO_DIR = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "demo")
+
+# The three ways of drawing: as the game plays, every region in range, and
+# every region in range with the opaque buffers in the table's order.
+CONFIGURATIONS = [
+    ("culled", {}),
+    ("unculled", {"CUBEWORLD_NO_REGION_CULLING": "1"}),
+    ("plain", {"CUBEWORLD_NO_REGION_CULLING": "1", "CUBEWORLD_PLAIN_REGION_PASS": "1"}),
+]
 
 # Player position, camera pitch and yaw (yaw 0 looks along -z, -90 along
 # +x); the camera distance is 0.5, so the player model is not drawn and the
@@ -24,26 +45,39 @@ VIEWS = [
     (-200.0, 250.0, 1100.0, -30.0, 150.0),  # outside the world, looking at it
 ]
 
+# A y of None puts the feet on the ground below y = 1000 (the first solid
+# cube top found going down one cube at a time).
+LANDSCAPE_VIEWS = [
+    (-1150.0, None, 5.0, -5.0, -90.0),     # at the player's height, along +x across the landscape
+    (0.0, None, -900.0, -8.0, 180.0),      # on the border plane x = 0, along +z
+    (-640.0, 900.0, 320.0, -90.0, 0.0),    # straight down over a region corner
+    (900.0, None, -320.0, -3.0, 90.0),     # on the border plane z = -320, along -x
+    (-1300.0, 300.0, -1300.0, -20.0, -135.0),  # outside the corner, diagonally across
+    (330.0, None, 650.0, 0.0, 0.0),        # near the corner (320, 640), along -z
+]
+
 VIEW_SCRIPT = """
 VIEWS = {%s}
 view, settled, announced, released, drawn, placed = 1, 0, false, true, 0, 0
+local function feet(v)
+  if v[2] then return v[2] end
+  local y = 1000
+  while y > -2000 and isCollidingPoint(v[1], y - 1, v[3]) == 0 do y = y - 10 end
+  return y
+end
 function lua_onInitGame()
   setFogColor(160, 190, 230)
   setWaterEnable(0)
   setPlayerMovementNone()
 end
 function lua_onUninitGame() end
-function lua_getNbObjects() return 2 end
-function lua_load_1() end
-function lua_manage_1() end
-function lua_draw_1() drawn = drawn + 1 end
-function lua_unload_1() end
+%s
 function lua_loop()
   -- The camera is placed once per view: setting an angle undoes the old one
   -- by a rotation, so the orientation would depend on the number of frames.
   local v = VIEWS[view]
   if v and placed ~= view then
-    setPlayerPosition(v[1], v[2], v[3])
+    setPlayerPosition(v[1], feet(v), v[3])
     setCameraAngleAndDistance(v[4], v[5], 0.5)
     placed = view
   end
@@ -68,7 +102,36 @@ function lua_loop()
     view, settled, announced, released = view + 1, 0, false, false
   end
 end
-""" % ", ".join("{%s}" % ", ".join(repr(c) for c in v) for v in VIEWS)
+"""
+
+# Type 1 objects counted, type 0 absent.
+COUNTED_OBJECTS = """
+function lua_getNbObjects() return 2 end
+function lua_load_1() end
+function lua_manage_1() end
+function lua_draw_1() drawn = drawn + 1 end
+function lua_unload_1() end
+"""
+
+# The demo's coins (type 0) and beacon (type 1), drawn still.
+COIN_OBJECTS = """
+local coin = nil
+function lua_getNbObjects() return 2 end
+function lua_load_0() if coin == nil then coin = load3DModel("models/coin.obj") end end
+lua_load_1 = lua_load_0
+function lua_manage_0() end
+lua_manage_1 = lua_manage_0
+function lua_draw_0() drawn = drawn + 1 move3DPosition(0, 6, 0) draw3DModel(coin) end
+lua_draw_1 = lua_draw_0
+function lua_unload_0() end
+lua_unload_1 = lua_unload_0
+function lua_onUninitGame() if coin ~= nil then unload3DModel(coin) coin = nil end end
+"""
+
+
+def view_script(views, objects):
+    table = ", ".join("{%s}" % ", ".join("nil" if c is None else repr(c) for c in v) for v in views)
+    return VIEW_SCRIPT % (table, objects)
 
 
 def zone(center, size, type_index, shadows=None):
@@ -129,17 +192,34 @@ def culling_world():
     return data
 
 
-def show_every_view(env):
+def landscape_world():
+    """The demo world with the 8 x 8 landscape of the height map, dirt under
+    grass around the cursor (0, -6, 0), at the editor's default settings, and
+    its shadows, made by the tools."""
+    with tempfile.TemporaryDirectory() as folder:
+        for name in ("world.dat", "world_heightmap.png"):
+            shutil.copy(os.path.join(DEMO_DIR, name), folder)
+        env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+        for command in (["make_landscape", "world.dat", "world.dat", "0", "-6", "0", "0", "8"],
+                        ["world_shadows", "world.dat"]):
+            run = subprocess.run([os.path.join(TOOLS_DIR, command[0])] + command[1:], cwd=folder, env=env,
+                                 capture_output=True, timeout=600)
+            check(run.returncode == 0, "%s failed:\n%s" % (command[0], run.stderr.decode(errors="replace")))
+        with open(os.path.join(folder, "world.dat"), "rb") as f:
+            return f.read()
+
+
+def show_every_view(env, world, views, objects, files=DATA_FILES):
     """Screenshots of the views in order, and the region and script lines."""
     shots = []
     game_env = dict(env)
-    with Game(files=DATA_FILES, write={"world.dat": culling_world(), "world.lua": VIEW_SCRIPT},
+    with Game(files=files, write={"world.dat": world, "world.lua": view_script(views, objects)},
               env=game_env, time_limit=110) as game:
         game.wait_ready()
         # The pointer rests on the window centre: the mouse look then turns
         # the camera by nothing when the pointer is moved there for a key.
         game.move(400, 300)
-        for number in range(1, len(VIEWS) + 1):
+        for number in range(1, len(views) + 1):
             game.wait_for_line("view %d shown" % number)
             shots.append(game.screenshot())
             game.key_down("n")
@@ -151,25 +231,40 @@ def show_every_view(env):
     return shots, lines
 
 
+def compare_configurations(name, world, views, objects, files=DATA_FILES, configurations=CONFIGURATIONS):
+    """Shows the views in each configuration; the shots and lines of the
+    first, after checking they equal the others'."""
+    results = [(label, show_every_view(env, world, views, objects, files)) for label, env in configurations]
+    first_label, (first_shots, first_lines) = results[0]
+    differing = []
+    for label, (shots, lines) in results[1:]:
+        check(lines == first_lines, "%s: the logs of %s and %s differ:\n%s\n---\n%s" % (
+            name, first_label, label, "\n".join(first_lines), "\n".join(lines)))
+        for number, (a, b) in enumerate(zip(first_shots, shots), start=1):
+            keep_screenshot(a, "%s-view-%d-%s.png" % (name, number, first_label))
+            keep_screenshot(b, "%s-view-%d-%s.png" % (name, number, label))
+            check((a.captured_width, a.captured_height) == (b.captured_width, b.captured_height),
+                  "%s view %d: screenshots of different sizes" % (name, number))
+            if a.data != b.data:
+                differing.append("%s view %d, %s against %s: %d pixels differ" % (
+                    name, number, first_label, label, a.changed_pixels(b, 0, 0, a.width, a.height, threshold=0)))
+    check(not differing, "; ".join(differing))
+    # The views show different pictures (the camera really moved).
+    check(len({shot.data for shot in first_shots}) == len(views), "%s: some views show the same picture" % name)
+    return first_shots, first_lines
+
+
 def test_pictures_with_and_without_culling_are_identical():
-    culled, culled_lines = show_every_view({})
-    drawn_all, all_lines = show_every_view({"CUBEWORLD_NO_REGION_CULLING": "1"})
-    check(culled_lines == all_lines, "the logs differ:\n%s\n---\n%s" % ("\n".join(culled_lines),
-                                                                       "\n".join(all_lines)))
+    culled, culled_lines = compare_configurations("small", culling_world(), VIEWS, COUNTED_OBJECTS)
     # Every object is drawn in every view, the ones in regions out of view too.
     check(any(line.startswith("Loaded 9 regions") for line in culled_lines) and
           all(line.endswith("drawn in the frame 9") for line in culled_lines if "shown" in line),
           "lines: %r" % culled_lines)
-    differing = []
-    for number, (a, b) in enumerate(zip(culled, drawn_all), start=1):
-        keep_screenshot(a, "view-%d-culled.png" % number)
-        keep_screenshot(b, "view-%d-unculled.png" % number)
-        check((a.captured_width, a.captured_height) == (b.captured_width, b.captured_height),
-              "view %d: screenshots of different sizes" % number)
-        if a.data != b.data:
-            differing.append("view %d: %d pixels differ" % (
-                number, a.changed_pixels(b, 0, 0, a.width, a.height, threshold=0)))
-    check(not differing, "; ".join(differing))
-    # The views show different pictures (the camera really moved), and the
-    # far shadow of view 1 darkens the floor ahead of the camera.
-    check(len({shot.data for shot in culled}) == len(VIEWS), "some views show the same picture")
+
+
+def test_landscape_pictures_with_and_without_culling_are_identical():
+    # Culled against plain covers both changes; the slow world file leaves
+    # no time for the middle one.
+    shots, lines = compare_configurations("landscape", landscape_world(), LANDSCAPE_VIEWS, COIN_OBJECTS,
+                                          DATA_FILES + ["models"], [CONFIGURATIONS[0], CONFIGURATIONS[2]])
+    check(any(line.startswith("Loaded ") for line in lines), "lines: %r" % lines)
