@@ -3,7 +3,6 @@
 #include "CubeTypeManager.h"
 #include "Fatal.h"
 #include "LiteralHiddenFaceTest.h"
-#include "StaticShadowCaster.h"
 #include "WorldDisplay.h"
 #include "WorldFileReader.h"
 #include "WorldFileWriter.h"
@@ -218,24 +217,4 @@ bool WorldRegion::intersectSegment(Float3 start, Float3 end, Float3& hit) const 
 
 void WorldRegion::collectZones(std::vector<CubeZone*>& zones) {
   for (CubeZone& zone : cubeZones) zones.push_back(&zone);
-}
-
-void WorldRegion::computeShadows(const std::vector<CubeZone*>& occluders, Float3 light) {
-  dropGeometry();
-  StaticShadowCaster caster(occluders);
-  computeZoneShadows(caster, light, 0, cubeZones.size(), std::cout);
-}
-
-void WorldRegion::computeZoneShadows(StaticShadowCaster& caster, Float3 light, size_t first, size_t last,
-                                     std::ostream& log) {
-  CHECK(first <= last && last <= cubeZones.size());
-  for (size_t i = first; i < last; ++i) {
-    CubeZone& zone = cubeZones[i];
-    log << "=" << std::flush;
-    if (caster.compute(zone, light)) continue;
-    log << std::endl
-        << "Shadows not computed for the zone at (" << zone.center.x() << ", " << zone.center.y() << ", "
-        << zone.center.z() << ") of size (" << zone.size.x() << ", " << zone.size.y() << ", " << zone.size.z()
-        << "): its faces are too large" << std::endl;
-  }
 }
