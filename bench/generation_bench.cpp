@@ -6,16 +6,16 @@
 
 #include "BenchReport.h"
 #include "MachineLoad.h"
-#include "Editor3DWorldGeneration.h"
-#include "FakeCubeTextureSource.h"
-#include "HeadlessWorldDisplay.h"
-#include "HeightmapSampling.h"
-#include "ImageLoader.h"
-#include "IndexedWorld.h"
-#include "RegionPlan.h"
-#include "StdRand.h"
-#include "WorldIndexator.h"
-#include "WorldRegion.h"
+#include "generation/Editor3DWorldGeneration.h"
+#include "generation/HeightmapSampling.h"
+#include "generation/RegionPlan.h"
+#include "image/ImageLoader.h"
+#include "world/FakeCubeTextureSource.h"
+#include "world/HeadlessWorldDisplay.h"
+#include "world/IndexedWorld.h"
+#include "world/StdRand.h"
+#include "world/WorldIndexator.h"
+#include "world/WorldRegion.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -11,18 +11,18 @@
 // machine's load. Results that differ (reference against indexed, one
 // thread against all) fail the run.
 
-#include "Clock.h"
-#include "Editor3DWorldGeneration.h"
+#include "core/Clock.h"
+#include "generation/Editor3DWorldGeneration.h"
 #include "MachineLoad.h"
-#include "StdRand.h"
-#include "WorkerPool.h"
-#include "CubeZoneStaticShadows.h"
-#include "FakeCubeTextureSource.h"
-#include "HeadlessWorldDisplay.h"
-#include "IndexedWorld.h"
-#include "StaticShadowCaster.h"
-#include "WorldIndexator.h"
-#include "WorldRegion.h"
+#include "core/WorkerPool.h"
+#include "shadows/CubeZoneStaticShadows.h"
+#include "shadows/StaticShadowCaster.h"
+#include "world/FakeCubeTextureSource.h"
+#include "world/HeadlessWorldDisplay.h"
+#include "world/IndexedWorld.h"
+#include "world/StdRand.h"
+#include "world/WorldIndexator.h"
+#include "world/WorldRegion.h"
 #include "world_recipes.h"
 
 #include <algorithm>

@@ -4,12 +4,12 @@
 
 #include "BenchReport.h"
 #include "MachineLoad.h"
-#include "CubeTypeManager.h"
-#include "FakeCubeTextureSource.h"
-#include "HeadlessWorldDisplay.h"
-#include "IndexedWorld.h"
-#include "VBOSet.h"
-#include "WorldRegion.h"
+#include "gl/VBOSet.h"
+#include "world/CubeTypeManager.h"
+#include "world/FakeCubeTextureSource.h"
+#include "world/HeadlessWorldDisplay.h"
+#include "world/IndexedWorld.h"
+#include "world/WorldRegion.h"
 #include "world_recipes.h"
 
 #include <benchmark/benchmark.h>

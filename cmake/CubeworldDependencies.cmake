@@ -18,23 +18,51 @@ endforeach()
 
 get_filename_component(CUBEWORLD_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 
+# The subsystem folders of the two libraries, lowest layer first: a folder
+# includes from the folders before it (and its library's lower ones), never
+# from those after it. Each folder's sources.cmake lists its sources.
+set(CUBEWORLD_BASEKIT_FOLDERS core input image gl text model sound)
+set(CUBEWORLD_GAME_FOLDERS world shadows generation actors editor script app)
+
+# __FILE__ names a source as the fatal report shows it: relative to the
+# project, without its subsystem folder (basekit_src/VBO.cpp, src/CubeZone.cpp).
+# The maps do not overlap, so their order does not matter.
+set(CUBEWORLD_REPORT_PATH_MAPS)
+foreach(folder ${CUBEWORLD_BASEKIT_FOLDERS})
+  list(APPEND CUBEWORLD_REPORT_PATH_MAPS -fmacro-prefix-map=${CUBEWORLD_ROOT}/basekit_src/${folder}/=basekit_src/)
+endforeach()
+foreach(folder ${CUBEWORLD_GAME_FOLDERS})
+  list(APPEND CUBEWORLD_REPORT_PATH_MAPS -fmacro-prefix-map=${CUBEWORLD_ROOT}/src/${folder}/=src/)
+endforeach()
+foreach(top tests tools fuzz bench)
+  list(APPEND CUBEWORLD_REPORT_PATH_MAPS -fmacro-prefix-map=${CUBEWORLD_ROOT}/${top}/=${top}/)
+endforeach()
+
+# The sources listed by the folders of one library.
+macro(cubeworld_folder_sources library folders)
+  set(CUBEWORLD_BASEKIT_SOURCES)
+  set(CUBEWORLD_GAME_SOURCES)
+  foreach(folder ${folders})
+    include(${CUBEWORLD_ROOT}/${library}/${folder}/sources.cmake)
+  endforeach()
+endmacro()
+
 # The engine support library from basekit_src/.
 function(cubeworld_add_basekit name)
-  file(GLOB sources CONFIGURE_DEPENDS ${CUBEWORLD_ROOT}/basekit_src/*.cpp)
-  add_library(${name} STATIC ${sources})
+  cubeworld_folder_sources(basekit_src "${CUBEWORLD_BASEKIT_FOLDERS}")
+  add_library(${name} STATIC ${CUBEWORLD_BASEKIT_SOURCES})
   target_include_directories(${name} PUBLIC ${CUBEWORLD_ROOT}/basekit_src)
-  # __FILE__ names sources relative to the project (the fatal report shows it).
-  target_compile_options(${name} PUBLIC -fmacro-prefix-map=${CUBEWORLD_ROOT}/=)
+  target_compile_options(${name} PUBLIC ${CUBEWORLD_REPORT_PATH_MAPS})
   target_link_libraries(${name} PUBLIC
     PkgConfig::GLUT PkgConfig::GLEW PkgConfig::GLU OpenGL::GL
-    PkgConfig::PNG PkgConfig::JPEG PkgConfig::OPENAL PkgConfig::ALUT Threads::Threads m)
+    PkgConfig::PNG PkgConfig::JPEG PkgConfig::OPENAL PkgConfig::ALUT m)
 endfunction()
 
-# The game from src/ without its entry point, on the given support library.
+# The game from src/ without its entry point (src/app/main.cpp), on the
+# given support library.
 function(cubeworld_add_game name basekit)
-  file(GLOB sources CONFIGURE_DEPENDS ${CUBEWORLD_ROOT}/src/*.cpp)
-  list(REMOVE_ITEM sources ${CUBEWORLD_ROOT}/src/main.cpp)
-  add_library(${name} STATIC ${sources})
+  cubeworld_folder_sources(src "${CUBEWORLD_GAME_FOLDERS}")
+  add_library(${name} STATIC ${CUBEWORLD_GAME_SOURCES})
   target_include_directories(${name} PUBLIC ${CUBEWORLD_ROOT}/src)
   target_link_libraries(${name} PUBLIC ${basekit} PkgConfig::LUA)
 endfunction()

@@ -7,7 +7,7 @@
 // what is left behind is caught by the leak checker or by the target's own
 // checks (fuzzFinding).
 
-#include "Fatal.h"
+#include "core/Fatal.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -4,8 +4,8 @@
 // the power-of-two block handed to the texture upload.
 
 #include "FuzzSupport.h"
-#include "DecodedPicture.h"
-#include "ImageLoader.h"
+#include "image/DecodedPicture.h"
+#include "image/ImageLoader.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 
-#include "GameSave.h"
+#include "script/GameSave.h"
 
 #include <cmath>
 #include <cstdio>

@@ -10,8 +10,8 @@
 
 #include "FuzzSupport.h"
 
-#include "ModelCache.h"
-#include "ObjModel.h"
+#include "model/ModelCache.h"
+#include "model/ObjModel.h"
 
 #include <map>
 #include <memory>

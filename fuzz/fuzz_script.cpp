@@ -14,9 +14,9 @@
 
 #include "FuzzSupport.h"
 
-#include "CustomObject.h"
-#include "ScriptHost.h"
-#include "ScriptObjects.h"
+#include "script/ScriptHost.h"
+#include "script/ScriptObjects.h"
+#include "world/CustomObject.h"
 
 extern "C" {
 #include <lauxlib.h>

@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 
-#include "ScriptNumbers.h"
+#include "script/ScriptNumbers.h"
 
 #include <cfenv>
 #include <cmath>

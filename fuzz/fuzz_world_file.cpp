@@ -7,19 +7,19 @@
 
 #include "FuzzSupport.h"
 
-#include "CubeTextureSource.h"
-#include "CubeTypeManager.h"
-#include "CubeZone.h"
-#include "CustomObjectTypeManager.h"
-#include "FakeCubeTextureSource.h"
-#include "HeadlessWorldDisplay.h"
-#include "IndexedWorld.h"
-#include "StdRand.h"
-#include "VBOSet.h"
-#include "WorldFileReader.h"
-#include "WorldFileWriter.h"
-#include "WorldIndexator.h"
-#include "WorldRegion.h"
+#include "gl/VBOSet.h"
+#include "world/CubeTextureSource.h"
+#include "world/CubeTypeManager.h"
+#include "world/CubeZone.h"
+#include "world/CustomObjectTypeManager.h"
+#include "world/FakeCubeTextureSource.h"
+#include "world/HeadlessWorldDisplay.h"
+#include "world/IndexedWorld.h"
+#include "world/StdRand.h"
+#include "world/WorldFileReader.h"
+#include "world/WorldFileWriter.h"
+#include "world/WorldIndexator.h"
+#include "world/WorldRegion.h"
 
 #include <cstring>
 #include <memory>

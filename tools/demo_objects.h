@@ -3,7 +3,7 @@
 // The script objects of the demo game: coins to collect (type 0) and one
 // beacon hovering over the highest hill (type 1).
 
-#include "IndexedWorld.h"
+#include "world/IndexedWorld.h"
 #include "world_recipes.h"
 
 #include <cstdint>

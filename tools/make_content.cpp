@@ -8,7 +8,6 @@
 #include <system_error>
 #include <utility>
 
-#include "Fatal.h"
 #include "content/CubeTextures.h"
 #include "content/FontSheet.h"
 #include "content/Heightmap.h"
@@ -16,6 +15,7 @@
 #include "content/PngFile.h"
 #include "content/Sky.h"
 #include "content/TitleCard.h"
+#include "core/Fatal.h"
 
 using namespace content;
 

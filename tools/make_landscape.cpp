@@ -9,10 +9,10 @@
 // F2 + Delete in the editor. The random sequence starts where a fresh
 // program's does.
 
-#include "Editor3DWorldGeneration.h"
-#include "FakeCubeTextureSource.h"
-#include "HeadlessWorldDisplay.h"
-#include "IndexedWorld.h"
+#include "generation/Editor3DWorldGeneration.h"
+#include "world/FakeCubeTextureSource.h"
+#include "world/HeadlessWorldDisplay.h"
+#include "world/IndexedWorld.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -11,10 +11,10 @@
 #include <string>
 #include <system_error>
 
-#include "Fatal.h"
-#include "ObjModel.h"
-#include "Support.h"
 #include "content/PngFile.h"
+#include "core/Fatal.h"
+#include "core/Support.h"
+#include "model/ObjModel.h"
 #include "models/Coin.h"
 #include "models/Mesh.h"
 #include "models/PlayerFigure.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "Fatal.h"
+#include "core/Fatal.h"
 #include "sounds/Effects.h"
 #include "sounds/WavFile.h"
 

@@ -7,10 +7,10 @@
 // The demo world (demo/world.dat) ships with its static shadows computed;
 // world_shadows computes them for any other world file.
 
-#include "FakeCubeTextureSource.h"
-#include "HeadlessWorldDisplay.h"
-#include "IndexedWorld.h"
-#include "WorldIndexator.h"
+#include "world/FakeCubeTextureSource.h"
+#include "world/HeadlessWorldDisplay.h"
+#include "world/IndexedWorld.h"
+#include "world/WorldIndexator.h"
 #include "demo_objects.h"
 #include "world_recipes.h"
 

@@ -4,11 +4,11 @@
 // tool and the benchmark. Everything here is deterministic: the same recipe
 // always gives the same file.
 
-#include "CubeZone.h"
-#include "IndexedWorld.h"
-#include "WorldIndexator.h"
-#include "WorldRegion.h"
-#include "ZoneCreation.h"
+#include "world/CubeZone.h"
+#include "world/IndexedWorld.h"
+#include "world/WorldIndexator.h"
+#include "world/WorldRegion.h"
+#include "world/ZoneCreation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,10 +4,10 @@
 //
 //   world_shadows INPUT [OUTPUT]     OUTPUT is INPUT when left out
 
-#include "FakeCubeTextureSource.h"
-#include "HeadlessWorldDisplay.h"
-#include "IndexedWorld.h"
-#include "WorldIndexator.h"
+#include "world/FakeCubeTextureSource.h"
+#include "world/HeadlessWorldDisplay.h"
+#include "world/IndexedWorld.h"
+#include "world/WorldIndexator.h"
 
 #include <iostream>
 #include <memory>

@@ -14,16 +14,16 @@
 // A file the loader refuses gives status 1 for both commands; a wrong
 // command line gives status 2.
 
-#include "CubeTypeManager.h"
-#include "CubeZone.h"
-#include "FakeCubeTextureSource.h"
-#include "Fatal.h"
-#include "HeadlessWorldDisplay.h"
-#include "ImageLoader.h"
-#include "IndexedWorld.h"
-#include "Support.h"
-#include "WorldIndexator.h"
-#include "WorldRegion.h"
+#include "core/Fatal.h"
+#include "core/Support.h"
+#include "image/ImageLoader.h"
+#include "world/CubeTypeManager.h"
+#include "world/CubeZone.h"
+#include "world/FakeCubeTextureSource.h"
+#include "world/HeadlessWorldDisplay.h"
+#include "world/IndexedWorld.h"
+#include "world/WorldIndexator.h"
+#include "world/WorldRegion.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -14,15 +14,15 @@
 // unless it uploads exactly that many. Prints one "reference T" line per
 // frame (microseconds of drawing, clock read as draw3DWorld reads it).
 
-#include "CubeTextureSource.h"
-#include "GLManager.h"
-#include "HeadlessWorldDisplay.h"
-#include "ImageLoader.h"
-#include "IndexedWorld.h"
-#include "Scene3D.h"
-#include "VBOSet.h"
-#include "WorldIndexator.h"
-#include "WorldRegion.h"
+#include "gl/GLManager.h"
+#include "gl/Scene3D.h"
+#include "gl/VBOSet.h"
+#include "image/ImageLoader.h"
+#include "world/CubeTextureSource.h"
+#include "world/HeadlessWorldDisplay.h"
+#include "world/IndexedWorld.h"
+#include "world/WorldIndexator.h"
+#include "world/WorldRegion.h"
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>

@@ -8,10 +8,10 @@
 //
 // Exits 0 when every step was understood and the world was saved.
 
-#include "Editor3DWorldGeneration.h"
-#include "FakeCubeTextureSource.h"
-#include "HeadlessWorldDisplay.h"
-#include "IndexedWorld.h"
+#include "generation/Editor3DWorldGeneration.h"
+#include "world/FakeCubeTextureSource.h"
+#include "world/HeadlessWorldDisplay.h"
+#include "world/IndexedWorld.h"
 
 #include <cstdio>
 #include <iostream>

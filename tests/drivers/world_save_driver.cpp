@@ -2,9 +2,9 @@
 // working folder, adds one zone so that the saved file differs, and saves
 // it back. Exits 0 when the world was saved.
 
-#include "FakeCubeTextureSource.h"
-#include "HeadlessWorldDisplay.h"
-#include "IndexedWorld.h"
+#include "world/FakeCubeTextureSource.h"
+#include "world/HeadlessWorldDisplay.h"
+#include "world/IndexedWorld.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "Animated3DModel.h"
-#include "ModelCache.h"
+#include "model/Animated3DModel.h"
+#include "model/ModelCache.h"
 #include "ModelTestSupport.h"
-#include "ObjModel.h"
-#include "Support.h"
+#include "core/Support.h"
+#include "model/ObjModel.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "CubeTypeDialog.h"
-#include "FontMetrics.h"
+#include "editor/CubeTypeDialog.h"
+#include "text/FontMetrics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CubeType.h"
-#include "WorldFileReader.h"
-#include "WorldFileWriter.h"
+#include "world/CubeType.h"
+#include "world/WorldFileReader.h"
+#include "world/WorldFileWriter.h"
 #include "WorldTestSupport.h"
 
 #include <gtest/gtest.h>

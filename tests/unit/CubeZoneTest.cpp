@@ -1,11 +1,11 @@
-#include "CubeZone.h"
-#include "LiteralHiddenFaceTest.h"
-#include "StdRand.h"
-#include "VBOSet.h"
-#include "WorldFileReader.h"
-#include "WorldFileWriter.h"
+#include "gl/VBOSet.h"
+#include "world/CubeZone.h"
+#include "world/LiteralHiddenFaceTest.h"
+#include "world/StdRand.h"
+#include "world/WorldFileReader.h"
+#include "world/WorldFileWriter.h"
 #include "WorldTestSupport.h"
-#include "ZoneGridHiddenFaceTest.h"
+#include "world/ZoneGridHiddenFaceTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "EditHistory.h"
+#include "editor/EditHistory.h"
 #include "WorldTestSupport.h"
-#include "ZoneCreation.h"
+#include "world/ZoneCreation.h"
 
 #include <gtest/gtest.h>
 

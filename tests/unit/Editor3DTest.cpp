@@ -1,11 +1,11 @@
 // The editor's keys and menus on a world without a window.
-#include "Editor3D.h"
-#include "Editor3DWorldGeneration.h"
-#include "EditorMenu.h"
+#include "editor/Editor3D.h"
+#include "editor/EditorMenu.h"
+#include "generation/Editor3DWorldGeneration.h"
 #include "GenerationTestSupport.h"
 #include "ImageTestSupport.h"
-#include "KeyboardManager.h"
-#include "StdRand.h"
+#include "input/KeyboardManager.h"
+#include "world/StdRand.h"
 #include "WorldTestSupport.h"
 
 #include <GL/freeglut.h>

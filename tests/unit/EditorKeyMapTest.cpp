@@ -1,6 +1,6 @@
 #include "../../tools/content/EditorHelp.h"
-#include "EditorKeyMap.h"
-#include "KeyboardManager.h"
+#include "editor/EditorKeyMap.h"
+#include "input/KeyboardManager.h"
 
 #include <gtest/gtest.h>
 

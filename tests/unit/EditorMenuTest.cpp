@@ -1,7 +1,7 @@
-#include "Editor3DWorldGeneration.h"
-#include "EditorMenu.h"
-#include "EditorMenuTree.h"
-#include "FontMetrics.h"
+#include "editor/EditorMenu.h"
+#include "editor/EditorMenuTree.h"
+#include "generation/Editor3DWorldGeneration.h"
+#include "text/FontMetrics.h"
 
 #include <gtest/gtest.h>
 

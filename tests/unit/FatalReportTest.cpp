@@ -1,9 +1,9 @@
-#include "CubeTypeManager.h"
-#include "Editor3D.h"
-#include "Fatal.h"
-#include "ImageScaler.h"
-#include "KeyboardManager.h"
-#include "Support.h"
+#include "core/Fatal.h"
+#include "core/Support.h"
+#include "editor/Editor3D.h"
+#include "image/ImageScaler.h"
+#include "input/KeyboardManager.h"
+#include "world/CubeTypeManager.h"
 #include "TestSupport.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
-#include "EditText.h"
-#include "FontMetrics.h"
-#include "Sprite.h"
+#include "gl/Sprite.h"
+#include "text/EditText.h"
+#include "text/FontMetrics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Camera.h"
-#include "Frustum.h"
+#include "gl/Camera.h"
+#include "gl/Frustum.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "GameSave.h"
-#include "ScriptHost.h"
+#include "script/GameSave.h"
+#include "script/ScriptHost.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

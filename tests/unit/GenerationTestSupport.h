@@ -5,8 +5,8 @@
 // the process-wide generator, and the zones of a saved world file. Shared by
 // the generator's tests and the editor's generation cases.
 
-#include "RegionPlan.h"
-#include "StdRand.h"
+#include "generation/RegionPlan.h"
+#include "world/StdRand.h"
 #include "WorldTestSupport.h"
 
 #include <functional>

@@ -4,8 +4,8 @@
 
 #include "ImageTestSupport.h"
 
-#include "Fatal.h"
-#include "ImageScaler.h"
+#include "core/Fatal.h"
+#include "image/ImageScaler.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

@@ -1,4 +1,4 @@
-#include "ImageScaler.h"
+#include "image/ImageScaler.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // format written by the tests themselves, a scratch folder, quiet and
 // verbose loading, and a matcher for the fatal report.
 
-#include "DecodedPicture.h"
-#include "ImageLoader.h"
+#include "image/DecodedPicture.h"
+#include "image/ImageLoader.h"
 #include "TestSupport.h"
 
 #include <gmock/gmock.h>

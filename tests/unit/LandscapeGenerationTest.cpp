@@ -1,12 +1,12 @@
-#include "Editor3DWorldGeneration.h"
-#include "GeneratedBoxes.h"
+#include "generation/Editor3DWorldGeneration.h"
+#include "generation/GeneratedBoxes.h"
 #include "GenerationTestSupport.h"
-#include "HeightGrid.h"
-#include "HeightmapSampling.h"
-#include "ImageLoader.h"
-#include "RandomBlocks.h"
-#include "RegionPlan.h"
-#include "StdRand.h"
+#include "generation/HeightGrid.h"
+#include "generation/HeightmapSampling.h"
+#include "generation/RandomBlocks.h"
+#include "generation/RegionPlan.h"
+#include "image/ImageLoader.h"
+#include "world/StdRand.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -4,9 +4,9 @@
 // model cache, and a scratch folder that is the working folder while a test
 // runs (so file names, and the messages naming them, are short and fixed).
 
-#include "ModelCache.h"
-#include "ObjModel.h"
-#include "Sprite.h"
+#include "gl/Sprite.h"
+#include "model/ModelCache.h"
+#include "model/ObjModel.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "ModelCache.h"
+#include "model/ModelCache.h"
 #include "ModelTestSupport.h"
-#include "ObjModel.h"
+#include "model/ObjModel.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

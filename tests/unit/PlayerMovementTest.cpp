@@ -1,6 +1,6 @@
-#include "Editor3D.h"
-#include "KeyboardManager.h"
-#include "PlayerMovement.h"
+#include "actors/PlayerMovement.h"
+#include "editor/Editor3D.h"
+#include "input/KeyboardManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SafeFileWriter.h"
+#include "core/SafeFileWriter.h"
 
 #include "TestSupport.h"
 

@@ -4,7 +4,7 @@
 // results, fatal ends and a one-line example that calls it, and the
 // argument-count condition it names is the one the function reports.
 
-#include "LuaFuncs.h"
+#include "script/LuaFuncs.h"
 #include "TestSupport.h"
 
 #include <gmock/gmock.h>

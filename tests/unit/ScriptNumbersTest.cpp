@@ -1,4 +1,4 @@
-#include "ScriptNumbers.h"
+#include "script/ScriptNumbers.h"
 
 #include <gtest/gtest.h>
 

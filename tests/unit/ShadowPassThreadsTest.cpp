@@ -2,9 +2,9 @@
 // number of worker threads: generated landscapes, random boxes across
 // region borders, a dense region split among the workers.
 
-#include "Editor3DWorldGeneration.h"
-#include "StdRand.h"
-#include "ZoneCreation.h"
+#include "generation/Editor3DWorldGeneration.h"
+#include "world/StdRand.h"
+#include "world/ZoneCreation.h"
 
 #include "WorldTestSupport.h"
 

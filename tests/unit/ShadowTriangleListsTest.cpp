@@ -1,4 +1,4 @@
-#include "ShadowTriangleLists.h"
+#include "world/ShadowTriangleLists.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "FrameTestHooks.h"
-#include "GLManager.h"
-#include "GameApp.h"
-#include "GameMenus.h"
-#include "KeyboardManager.h"
+#include "app/GameApp.h"
+#include "app/GameMenus.h"
+#include "gl/FrameTestHooks.h"
+#include "gl/GLManager.h"
+#include "input/KeyboardManager.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>

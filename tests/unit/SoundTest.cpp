@@ -4,8 +4,8 @@
 // freshly started copy of this program, because the audio library reads its
 // driver settings once per process.
 
-#include "SoundManager.h"
-#include "Sound_OpenAL.h"
+#include "sound/SoundManager.h"
+#include "sound/Sound_OpenAL.h"
 #include "TestSupport.h"
 
 #include "../../tools/sounds/Effects.h"

@@ -1,10 +1,10 @@
 // Sprites share their pictures through the sprite manager; these cases need a
 // GL context, so each runs in a child process with its own window on the
 // test display.
-#include "DeviceManager.h"
-#include "Image.h"
-#include "Sprite.h"
-#include "SpriteManager.h"
+#include "gl/DeviceManager.h"
+#include "gl/Image.h"
+#include "gl/Sprite.h"
+#include "gl/SpriteManager.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

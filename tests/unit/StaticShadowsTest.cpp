@@ -1,7 +1,7 @@
-#include "CubeZoneStaticShadows.h"
-#include "StaticShadowCaster.h"
+#include "shadows/CubeZoneStaticShadows.h"
+#include "shadows/StaticShadowCaster.h"
 #include "WorldTestSupport.h"
-#include "ZoneCreation.h"
+#include "world/ZoneCreation.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

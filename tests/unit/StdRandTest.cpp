@@ -1,4 +1,4 @@
-#include "StdRand.h"
+#include "world/StdRand.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "VBO.h"
-#include "VBOSet.h"
+#include "gl/VBO.h"
+#include "gl/VBOSet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "BasicVector.h"
-#include "Camera.h"
-#include "Scene3D.h"
+#include "core/BasicVector.h"
+#include "gl/Camera.h"
+#include "gl/Scene3D.h"
 
 #include <gtest/gtest.h>
 

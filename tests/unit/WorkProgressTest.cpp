@@ -1,4 +1,4 @@
-#include "WorkProgress.h"
+#include "world/WorkProgress.h"
 
 #include <gtest/gtest.h>
 

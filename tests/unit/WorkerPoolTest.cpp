@@ -1,5 +1,5 @@
-#include "Fatal.h"
-#include "WorkerPool.h"
+#include "core/Fatal.h"
+#include "core/WorkerPool.h"
 
 #include <gtest/gtest.h>
 

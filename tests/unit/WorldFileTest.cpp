@@ -1,8 +1,8 @@
-#include "CubeZone.h"
-#include "CustomObjectTypeManager.h"
-#include "Fatal.h"
-#include "WorldFileReader.h"
-#include "WorldFileWriter.h"
+#include "core/Fatal.h"
+#include "world/CubeZone.h"
+#include "world/CustomObjectTypeManager.h"
+#include "world/WorldFileReader.h"
+#include "world/WorldFileWriter.h"
 #include "WorldTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "WorldDisplay.h"
-#include "WorldIndexator.h"
-#include "WorldRegion.h"
+#include "world/WorldDisplay.h"
+#include "world/WorldIndexator.h"
+#include "world/WorldRegion.h"
 #include "WorldTestSupport.h"
 
 #include <gtest/gtest.h>

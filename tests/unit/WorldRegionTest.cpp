@@ -1,7 +1,7 @@
-#include "CustomObject.h"
-#include "WorldFileReader.h"
-#include "WorldFileWriter.h"
-#include "WorldRegion.h"
+#include "world/CustomObject.h"
+#include "world/WorldFileReader.h"
+#include "world/WorldFileWriter.h"
+#include "world/WorldRegion.h"
 #include "WorldTestSupport.h"
 
 #include <gtest/gtest.h>

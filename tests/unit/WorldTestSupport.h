@@ -4,14 +4,14 @@
 // (fake face textures, a display that draws nothing) and standard output
 // capture, with the scratch folders of TestSupport.h.
 
-#include "CubeTypeManager.h"
-#include "CubeZone.h"
-#include "CustomObject.h"
-#include "FakeCubeTextureSource.h"
-#include "HeadlessWorldDisplay.h"
-#include "IndexedWorld.h"
-#include "WorldIndexator.h"
-#include "WorldRegion.h"
+#include "world/CubeTypeManager.h"
+#include "world/CubeZone.h"
+#include "world/CustomObject.h"
+#include "world/FakeCubeTextureSource.h"
+#include "world/HeadlessWorldDisplay.h"
+#include "world/IndexedWorld.h"
+#include "world/WorldIndexator.h"
+#include "world/WorldRegion.h"
 
 #include "TestSupport.h"
 

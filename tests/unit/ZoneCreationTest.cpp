@@ -1,5 +1,5 @@
 #include "WorldTestSupport.h"
-#include "ZoneCreation.h"
+#include "world/ZoneCreation.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "EditorKeyMap.h"
+#include "editor/EditorKeyMap.h"
 
 namespace content {
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Fatal.h"
+#include "core/Fatal.h"
 
 namespace content {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Fatal.h"
+#include "core/Fatal.h"
 #include "Picture.h"
 
 namespace content {

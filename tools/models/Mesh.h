@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Fatal.h"
+#include "core/Fatal.h"
 
 namespace models {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Fatal.h"
+#include "core/Fatal.h"
 #include "WavFile.h"
 
 namespace sounds {

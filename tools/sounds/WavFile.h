@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Fatal.h"
+#include "core/Fatal.h"
 
 namespace sounds {
 

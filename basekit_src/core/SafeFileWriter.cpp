@@ -1,0 +1,165 @@
+#include "core/SafeFileWriter.h"
+
+#include "core/Fatal.h"
+#include "core/Support.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char TEMPORARY_SUFFIX[] = ".saving";
+
+// The folder part of a name, with its final '/', or "" for the working folder.
+std::string folderPrefix(const std::string& fileName) {
+  const size_t slash = fileName.rfind('/');
+  return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+}
+
+// The pid in a name "<base>.<pid>.saving" as this writer spells it (decimal,
+// no sign, no leading zero), or 0 for any other name.
+int pidOfTemporary(const std::string& name, const std::string& base) {
+  const size_t suffixLength = sizeof TEMPORARY_SUFFIX - 1;
+  const size_t prefixLength = base.size() + 1;
+  if (name.size() <= prefixLength + suffixLength || name.compare(0, base.size(), base) != 0 ||
+      name[base.size()] != '.' || name.compare(name.size() - suffixLength, suffixLength, TEMPORARY_SUFFIX) != 0)
+    return 0;
+  const std::string digits = name.substr(prefixLength, name.size() - prefixLength - suffixLength);
+  if (digits.size() > 10 || digits[0] == '0') return 0;
+  long long pid = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid <= INT_MAX ? static_cast<int>(pid) : 0;
+}
+
+bool processHasEnded(int pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Makes a finished rename last: the folder entry reaches the disk too.
+void syncFolder(const std::string& fileName) {
+  const std::string folder = folderPrefix(fileName);
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+std::string SafeFileWriter::temporaryNameOf(const std::string& fileName, int pid) {
+  return fileName + "." + intToString(pid) + TEMPORARY_SUFFIX;
+}
+
+int SafeFileWriter::removeStaleTemporaries(const std::string& fileName) {
+  const std::string folder = folderPrefix(fileName);
+  const std::string base = fileName.substr(folder.size());
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return 0;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(dir)) {
+    const int pid = pidOfTemporary(entry->d_name, base);
+    if (pid > 0 && processHasEnded(pid)) stale.push_back(folder + entry->d_name);
+  }
+  ::closedir(dir);
+  int removed = 0;
+  for (const std::string& path : stale) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+SafeFileWriter::SafeFileWriter(const std::string& fileName)
+    : target(fileName), temporary(temporaryNameOf(fileName, static_cast<int>(getpid()))) {
+  removeStaleTemporaries(fileName);
+  // A link put where the temporary goes is not followed out of the folder.
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0666);
+  if (fd < 0) {
+    fail(Step::Create);
+    return;
+  }
+  file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    fail(Step::Open);
+    ::close(fd);
+    std::remove(temporary.c_str());
+  }
+}
+
+SafeFileWriter::~SafeFileWriter() {
+  if (file != nullptr) {
+    closeFile();
+    std::remove(temporary.c_str());
+  }
+}
+
+void SafeFileWriter::fail(Step step) {
+  failedErrno = errno;
+  failed = step;
+}
+
+bool SafeFileWriter::closeFile() {
+  const bool closed = std::fclose(file) == 0;
+  file = nullptr;
+  return closed;
+}
+
+bool SafeFileWriter::commit() {
+  if (file == nullptr) return false;
+  // A write that failed earlier left the stream's error flag set.
+  if (std::fflush(file) != 0 || std::ferror(file) != 0)
+    fail(Step::Write);
+  else if (::fsync(fileno(file)) != 0)
+    fail(Step::SyncToDisk);
+  if (!closeFile() && failed == Step::None) fail(Step::Close);
+  if (failed == Step::None && std::rename(temporary.c_str(), target.c_str()) != 0) fail(Step::Replace);
+  if (failed != Step::None) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  syncFolder(target);
+  return true;
+}
+
+std::string SafeFileWriter::failureReason() const { return std::strerror(failedErrno); }
+
+namespace {
+
+std::string describeFailure(const SafeFileWriter& writer) {
+  const std::string quotedTemporary = "'" + writer.temporaryName() + "'";
+  switch (writer.failedStep()) {
+    case SafeFileWriter::Step::Create:
+    case SafeFileWriter::Step::Open:
+      return "could not create " + quotedTemporary + ": " + writer.failureReason();
+    case SafeFileWriter::Step::Write:
+    case SafeFileWriter::Step::SyncToDisk:
+      return "could not write " + quotedTemporary + ": " + writer.failureReason();
+    case SafeFileWriter::Step::Close:
+      return "could not close " + quotedTemporary;
+    case SafeFileWriter::Step::Replace:
+      return "could not replace '" + writer.targetName() + "': " + writer.failureReason();
+    case SafeFileWriter::Step::None:
+      break;
+  }
+  return std::string();
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& fileName, const std::vector<uint8_t>& bytes) {
+  SafeFileWriter writer(fileName);
+  if (writer.stream() != nullptr) {
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), writer.stream());
+    writer.commit();
+  }
+  if (writer.failedStep() == SafeFileWriter::Step::None) return true;
+  showErrorMessage("'" + fileName + "' was not written: " + describeFailure(writer));
+  return false;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/BasicVector.h"
+#include "gl/VBO.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+// Geometry of one texture, collected before the upload.
+struct VBOGroup {
+  std::vector<Float3> verticesQuadVect;
+  std::vector<Float2> texCoordQuadVect;
+  std::vector<Float3> verticesTriVect;
+  std::vector<Float2> texCoordTriVect;
+  bool drawLast = false;
+};
+
+// The box around every vertex a set uploaded. A set without vertices has
+// none; one with a non-finite vertex has no finite box.
+struct VBOBounds {
+  Float3 min;
+  Float3 max;
+  bool hasVertices = false;
+  bool finite = true;
+};
+
+struct VBOBuildResult {
+  int32_t nbVBO = 0;
+  int32_t nbVertices = 0;
+};
+
+// Collects quads and triangles by texture, then uploads them once as at most
+// two buffer objects per texture (quads first), drawn-last groups after all
+// others. Filled, built once, drawn, destroyed; never rebuilt in place.
+class VBOSet {
+ public:
+  VBOSet() = default;
+  ~VBOSet();
+  VBOSet(const VBOSet&) = delete;
+  VBOSet& operator=(const VBOSet&) = delete;
+
+  void addQuad(uint32_t texture, const Float3 positions[4], const Float2 texCoords[4]);
+  void addTriangle(uint32_t texture, const Float3 positions[3], const Float2 texCoords[3]);
+  VBOGroup& getGroup(uint32_t texture);
+
+  VBOBuildResult build();
+  // Every buffer, or those of opaque textures, in creation order, each
+  // enabling its arrays.
+  void draw() const;
+  void draw(bool opaque) const;
+  // The buffers of opaque textures, or all the others, in creation order,
+  // with the arrays already enabled.
+  void drawArrays(bool opaque) const;
+  bool hasOpaque() const { return nbOpaque > 0; }
+  bool hasTranslucent() const { return nbOpaque < vbos.size(); }
+
+  int32_t getNbVertices() const { return nbVertices; }
+  // Of the last build.
+  const VBOBounds& getBounds() const { return bounds; }
+
+  // Ascending texture name; the collected geometry stays after the build.
+  std::map<uint32_t, VBOGroup> groups;
+  // Creation order, which is the drawing order.
+  std::vector<std::unique_ptr<VBO>> vbos;
+
+ private:
+  void uploadGroup(uint32_t texture, const VBOGroup& group);
+  // One buffer object of quads or triangles, none when there are no vertices;
+  // a count mismatch ends through the fatal report naming sameSizeCondition.
+  void uploadPrimitives(uint32_t texture, bool quads, const std::vector<Float3>& vertices,
+                        const std::vector<Float2>& texCoords, const char* sameSizeCondition);
+
+  int32_t nbVertices = 0;
+  size_t nbOpaque = 0;
+  VBOBounds bounds;
+};

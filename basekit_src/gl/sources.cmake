@@ -1,0 +1,15 @@
+# The sources of basekit_src/gl/.
+list(APPEND CUBEWORLD_BASEKIT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/Camera.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DeviceManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FrameTestHooks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Frustum.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GLManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Image.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Scene2D.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Scene3D.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Sprite.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpriteManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VBO.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VBOSet.cpp
+)

@@ -1,6 +1,0 @@
-#include "StdRand.h"
-
-StdRand& stdRand() {
-  static StdRand generator;
-  return generator;
-}

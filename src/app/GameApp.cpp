@@ -1,0 +1,262 @@
+#include "app/GameApp.h"
+
+#include "actors/Player.h"
+#include "app/GameMenus.h"
+#include "core/Fatal.h"
+#include "editor/Editor3D.h"
+#include "gl/DeviceManager.h"
+#include "gl/Scene2D.h"
+#include "gl/Sprite.h"
+#include "gl/SpriteManager.h"
+#include "input/KeyboardManager.h"
+#include "script/GameSave.h"
+#include "script/ScriptHost.h"
+#include "script/ScriptObjects.h"
+#include "sound/SoundManager.h"
+#include "text/Font.h"
+#include "world/CubeZone.h"
+#include "world/IndexedWorld.h"
+#include "world/World.h"
+#include "world/WorldIndexator.h"
+
+#include <GL/freeglut.h>
+
+#include <cctype>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+constexpr int KEY_ESCAPE = 27;
+constexpr int WINDOW_WIDTH = 800;
+constexpr int WINDOW_HEIGHT = 600;
+constexpr int BANNER_X = 155;
+constexpr int BANNER_Y = 100;
+const char* const BANNER_TEXT = "Engine made by Marvane, version 0.22";
+
+// tolower for the whole key code space (codes above 255 stay as they are).
+int lowerKey(int key) { return key >= 0 && key <= 255 ? std::tolower(key) : key; }
+
+void setColor(Color4 c) { glColor4ub(c.r, c.g, c.b, c.a); }
+
+}  // namespace
+
+bool wantsFullscreen(int argc, const char* const* argv) {
+  return argc >= 2 && std::strcmp(argv[1], "--fullscreen") == 0;
+}
+
+std::string frameRateText(long long framePeriodMicros) {
+  std::ostringstream text;
+  text << "FPS: " << 1000000.f / static_cast<float>(framePeriodMicros) << "\n";
+  return text.str();
+}
+
+GameApp::GameApp(const std::string& programPath, bool fullscreen) {
+  std::cout << "================ Initializing ..." << std::endl;
+  DeviceManager::create(programPath, "", WINDOW_WIDTH, WINDOW_HEIGHT, fullscreen);
+  soundManager = std::make_unique<SoundManager>(programPath);
+  font = std::make_unique<Font>(deviceManager);
+  deviceManager->scene2D->followsWindow = true;
+  glutSetCursor(GLUT_CURSOR_NONE);
+  spriteMainMenu = SpriteManager::createSprite("menus/main_menu.png", 1);
+  spriteOptionsMenu = SpriteManager::createSprite("menus/options_menu.png", 1);
+  spriteMouse = SpriteManager::createSprite("menus/menu_mouse.png", 1);
+  spriteMainMenu->setPosition(0, 0);
+  spriteOptionsMenu->setPosition(0, 0);
+  world = std::make_unique<World>(font.get(), soundManager.get());
+  customObjectHooks = &scriptObjects();
+  reloadScript();
+  std::cout << "================ Initialized, first draw ..." << std::endl;
+}
+
+GameApp::~GameApp() {
+  uninitScript();
+  SpriteManager::releaseSprite(spriteMainMenu);
+  SpriteManager::releaseSprite(spriteOptionsMenu);
+  SpriteManager::releaseSprite(spriteMouse);
+  customObjectHooks = nullptr;
+  world.reset();
+  soundManager.reset();
+  font.reset();
+  DeviceManager::destroy();
+}
+
+bool GameApp::isCubeTypeDialogOpen() const { return world != nullptr && world->getEditor().getDialogStep() > 0; }
+
+bool GameApp::isEditorMode() const { return world != nullptr && world->editorMode; }
+
+void GameApp::reloadScript() {
+  std::cout << "==== Reload script file" << std::endl;
+  uninitScript();
+  scriptState = createScriptState(soundManager.get(), font.get());
+  scriptHost().world = world.get();
+  callGameCallback(scriptState->get(), "lua_onInitGame");
+  std::cout << "==== Script file reloaded" << std::endl;
+}
+
+void GameApp::uninitScript() {
+  if (scriptState == nullptr) return;
+  callGameCallback(scriptState->get(), "lua_onUninitGame");
+  scriptObjects().beginPass();
+  scriptObjects().endPass();
+  ScriptHost& host = scriptHost();
+  host.globalVars.clear();
+  host.objectScript = nullptr;
+  scriptState.reset();
+}
+
+int GameApp::getNbObjectTypes() { return getNbObjects(scriptState->get()); }
+
+void GameApp::setShadowsEnabled(bool enabled) {
+  shadowsEnabled = enabled;
+  world->getIndexedWorld().getWorldIndexator().dropAllGeometry();
+}
+
+void GameApp::runFrame() {
+  deviceManager->nextFrame();
+
+  // Copies: a handler may run a long operation that pumps events itself.
+  const KeyboardManager& keyboard = *deviceManager->keyboardManager;
+  const std::vector<int> keys = keyboard.keysPressed;
+  const std::vector<KeyFlags> heldAtKeys = keyboard.keyDownAtPress;
+  CHECK(keys.size() == heldAtKeys.size());
+  for (size_t i = 0; i < keys.size(); ++i) handleKey(keys[i], heldAtKeys[i]);
+
+  const std::vector<MouseEvent> events = deviceManager->mouseEvents;
+  const std::vector<MouseButtonFlags> heldAtEvents = deviceManager->mouseButtonsAtEvent;
+  CHECK(events.size() == heldAtEvents.size());
+  for (size_t i = 0; i < events.size(); ++i) handleMouse(events[i], heldAtEvents[i]);
+
+  ScriptHost& host = scriptHost();
+  host.world = world.get();
+  world->update(scriptState->get());
+  loadGameFile(takeGameToLoad());
+  saveGameFile(takeGameToSave());
+
+  world->waterEnabled = host.scriptWaterEnabled;
+  world->fogColor = host.scriptFogColor;
+  callGameCallback(scriptState->get(), "lua_loop");
+
+  drawMenus();
+  if (host.quitRequested) isRunning = false;
+}
+
+void GameApp::handleKey(int key, const KeyFlags& heldAtPress) {
+  const int lowered = lowerKey(key);
+  if (isInMainMenu) {
+    if (lowered == KEY_ESCAPE && !isCubeTypeDialogOpen()) {
+      isInMainMenu = false;
+      isInOptionsMenu = false;
+    }
+    if (lowered == 'q') isRunning = false;
+    return;
+  }
+  if (isInOptionsMenu) {
+    isInOptionsMenu = false;
+    isInMainMenu = true;
+    return;
+  }
+  if (!isCubeTypeDialogOpen() && lowered == KEY_ESCAPE) {
+    isInMainMenu = true;
+    isInOptionsMenu = false;
+  }
+  world->handleKey(static_cast<unsigned char>(key & 0xFF), getNbObjectTypes(), heldAtPress);
+}
+
+void GameApp::handleMouse(const MouseEvent& event, const MouseButtonFlags& heldAtEvent) {
+  if (isInMainMenu || isInOptionsMenu) {
+    if (event.state != MOUSE_PRESSED) return;
+    if (isInMainMenu)
+      handleMainMenuClick(event.x, event.y);
+    else
+      handleOptionsMenuClick(event.x, event.y);
+    return;
+  }
+  const int nbObjectTypes = getNbObjectTypes();
+  if (world->editorMode) {
+    world->getEditor().handleMouse(event, nbObjectTypes, heldAtEvent);
+    return;
+  }
+  if (!world->getEditor().handlePickMouse(event)) world->getPlayer().handleMouse(event);
+}
+
+void GameApp::handleMainMenuClick(int x, int y) {
+  switch (mainMenuItemAt(x, y)) {
+    case MainMenuItem::Resume: isInMainMenu = false; break;
+    case MainMenuItem::Options:
+      isInMainMenu = false;
+      isInOptionsMenu = true;
+      break;
+    case MainMenuItem::Quit: isRunning = false; break;
+    case MainMenuItem::None: break;
+  }
+}
+
+void GameApp::handleOptionsMenuClick(int x, int y) {
+  const OptionsMenuItem item = optionsMenuItemAt(x, y);
+  int width = 0;
+  int height = 0;
+  if (fullscreenModeOf(item, width, height)) {
+    deviceManager->setFullscreenMode(width, height);
+    deviceManager->wasMadeFullscreen = true;
+    return;
+  }
+  switch (item) {
+    case OptionsMenuItem::Back:
+      isInOptionsMenu = false;
+      isInMainMenu = true;
+      break;
+    case OptionsMenuItem::Windowed800x600:
+      if (!deviceManager->wasMadeFullscreen) deviceManager->setWindowedMode(WINDOW_WIDTH, WINDOW_HEIGHT);
+      break;
+    case OptionsMenuItem::ToolkitFullscreen: deviceManager->setToolkitFullscreen(); break;
+    case OptionsMenuItem::ViewDistanceDown: world->viewDistance = viewDistanceDown(world->viewDistance); break;
+    case OptionsMenuItem::ViewDistanceUp: world->viewDistance = viewDistanceUp(world->viewDistance); break;
+    case OptionsMenuItem::ShadowsOff: setShadowsEnabled(false); break;
+    case OptionsMenuItem::ShadowsOn: setShadowsEnabled(true); break;
+    case OptionsMenuItem::MouseYNormal: world->setReverseMouseY(false); break;
+    case OptionsMenuItem::MouseYReversed: world->setReverseMouseY(true); break;
+    default: break;
+  }
+}
+
+void GameApp::drawMenus() {
+  Scene2D& scene = *deviceManager->scene2D;
+  if (!isInMainMenu && !isInOptionsMenu && !isEditorMode()) return;
+  // The 2D pictures are wound for this state; a frame drawn without the
+  // script's 2D layer would otherwise cull them.
+  scene.beginDrawing();
+  if (isInMainMenu || isInOptionsMenu) {
+    setColor(Color4{0, 0, 0, 128});
+    glDisable(GL_TEXTURE_2D);
+    glMatrixMode(GL_MODELVIEW);
+    const int w = scene.sceneSize.x();
+    const int h = scene.sceneSize.y();
+    glBegin(GL_QUADS);
+    glVertex2i(0, 0);
+    glVertex2i(w, 0);
+    glVertex2i(w, h);
+    glVertex2i(0, h);
+    glEnd();
+    setColor(COLOR_WHITE);
+  }
+  if (isInMainMenu) {
+    spriteMainMenu->draw();
+    drawMainMenuText();
+  }
+  if (isInOptionsMenu) spriteOptionsMenu->draw();
+  if (isInMainMenu || isInOptionsMenu || isEditorMode()) {
+    spriteMouse->position = deviceManager->mouseScenePosition;
+    spriteMouse->draw();
+  }
+}
+
+void GameApp::drawMainMenuText() {
+  const Color4 remembered = GLManager::getCurrentColor();
+  setColor(COLOR_WHITE);
+  font->drawText(Float2(1.f, 1.f), BANNER_TEXT, BANNER_X, BANNER_Y);
+  font->drawText(Float2(1.f, 1.f), frameRateText(deviceManager->framePeriod).c_str(), BANNER_X,
+                 BANNER_Y + font->getPictureHeight());
+  setColor(remembered);
+}

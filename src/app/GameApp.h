@@ -1,0 +1,61 @@
+#pragma once
+
+#include "input/KeyboardManager.h"
+#include "input/MouseEvent.h"
+
+#include <memory>
+#include <string>
+
+class Font;
+class ScriptState;
+class SoundManager;
+class Sprite;
+class World;
+
+// The game application: owns the world, the font, the menus and the script,
+// and runs one frame per call of runFrame.
+class GameApp {
+ public:
+  GameApp(const std::string& programPath, bool fullscreen);
+  ~GameApp();
+  GameApp(const GameApp&) = delete;
+  GameApp& operator=(const GameApp&) = delete;
+
+  void runFrame();
+  bool running() const { return isRunning; }
+  void reloadScript();
+  void uninitScript();
+
+ private:
+  // Each press and mouse event with the held keys or buttons as they stood
+  // when it arrived.
+  void handleKey(int key, const KeyFlags& heldAtPress);
+  void handleMouse(const MouseEvent& event, const MouseButtonFlags& heldAtEvent);
+  void handleMainMenuClick(int x, int y);
+  void handleOptionsMenuClick(int x, int y);
+  void drawMenus();
+  void drawMainMenuText();
+  bool isCubeTypeDialogOpen() const;
+  bool isEditorMode() const;
+
+  int getNbObjectTypes();
+  void setShadowsEnabled(bool enabled);
+
+  std::unique_ptr<World> world;
+  bool isRunning = true;
+  bool isInMainMenu = false;
+  bool isInOptionsMenu = false;
+  std::unique_ptr<Font> font;
+  std::unique_ptr<SoundManager> soundManager;
+  std::unique_ptr<ScriptState> scriptState;
+  Sprite* spriteMainMenu = nullptr;
+  Sprite* spriteOptionsMenu = nullptr;
+  Sprite* spriteMouse = nullptr;
+};
+
+// True when the command line asks for full screen: exactly "--fullscreen"
+// as the second argument.
+bool wantsFullscreen(int argc, const char* const* argv);
+
+// The frame-rate text of the main menu for a period in microseconds.
+std::string frameRateText(long long framePeriodMicros);

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "core/BasicVector.h"
+#include "editor/CubeTypeDialog.h"
+#include "editor/EditHistory.h"
+#include "editor/EditorKeyMap.h"
+#include "editor/EditorMenuTree.h"
+#include "input/MouseEvent.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class EditText;
+class EditorMenu;
+class Font;
+class IndexedWorld;
+
+// The world editor: a cursor on the cube grid with an orbit camera, boxes
+// of cubes, script objects, cube types, floating menus and an undo
+// history. The world hands it keys, mouse events and drawing while its
+// editor mode is on. Outside editor mode the same cursor mechanics serve
+// the script-driven cube creation.
+class Editor3D {
+ public:
+  // A null world is enough for the script-driven creation alone.
+  Editor3D(Font* font, IndexedWorld* indexedWorld);
+  ~Editor3D();
+  Editor3D(const Editor3D&) = delete;
+  Editor3D& operator=(const Editor3D&) = delete;
+
+  // Editor mode: keys (the key code's low byte) with the keys held when the
+  // press arrived, mouse events with the buttons held when they arrived.
+  void handleKey(unsigned char key, int nbObjectTypes, const EditorHeldKeys& held);
+  void handleMouse(const MouseEvent& event, int nbObjectTypes, const MouseButtonFlags& heldAtEvent);
+  void updateCamera();
+  void drawCursor() const;
+  void drawOverlay(Font& font, int nbObjectTypes);
+
+  // The "Menu" button's menu, appended to the open menus.
+  EditorMenu& openMainMenu();
+  // What a click on an entry of an open menu does.
+  void runMenuEntry(EditorMenu& menu, int entry, int nbObjectTypes);
+  // The menu opened under `parent` (or at home) with the entries of its title.
+  EditorMenu& openMenu(const EditorMenu* parent, const std::string& title);
+  void closeMenu(const EditorMenu& menu);
+
+  int getDialogStep() const { return dialog.step; }
+
+  // One-cube step of a key for the current view quarter.
+  Int3 moveDirection(int key) const;
+
+  void startPick(Float3 worldPosition);
+  // True while a creation runs: the key then does not reach the player.
+  bool handlePickKey(int key);
+  bool handlePickMouse(const MouseEvent& event);
+  // Outputs both corners while a creation runs; true once after confirmation.
+  bool pollCubeCreation(Int3& start, Int3& current);
+  void drawPick() const;
+
+  Int3 cursor;
+  Int3 markPosition;
+  bool isMarking = false;
+  float cameraPitch = 30.f;
+  float cameraYaw = 180.f;
+  float cameraRoll = 0.f;
+  int viewQuarter = 0;
+  int currentScriptObjectType = 0;
+  int currentCubeType = 0;
+  // Its step is the dialog step: 0 closed, 1 to 10 the question asked.
+  CubeTypeDialog dialog;
+  // The dialog's input line on screen (made at its first drawing).
+  std::unique_ptr<EditText> textEntry;
+  IndexedWorld* indexedWorld;
+  float cameraDistance = 30.f;
+  std::vector<std::unique_ptr<EditorMenu>> openMenus;
+  bool isPicking = false;
+  Int3 pickPosition;
+  Int3 pickStart;
+  bool pickConfirmed = false;
+  float cursorBoxSize = 2.5f;
+  EditHistory history;
+
+ private:
+  int nbCubeTypes() const;
+  int regionCubes() const;
+  Float3 cursorWorldPosition() const;
+  Int3 absoluteRegionOf(Float3 worldPosition) const;
+
+  void moveCursor(int key, bool regionSteps);
+  void markOrCreateBox();
+  void runKeyCommand(const EditorKeyChoice& choice, unsigned char key, int nbObjectTypes, bool f2Held);
+  void handleDialogKey(unsigned char key);
+  void finishDialog();
+  void startDialog(bool modify);
+  void selectLastButOneCubeType();
+  void removeLastCubeType();
+
+  // Editing operations shared by keys and menus; `compact` shrinks the
+  // table afterwards (the menus do, the keys do not). Each is one undo step.
+  void recordEdit(const EditScope& scope, const char* label, const std::function<void()>& edit);
+  void createBox(Int3 a, Int3 b);
+  void placeObject();
+  void deleteAtCursor(bool compact);
+  void deleteNearest(bool compact);
+  void clearRegionAtCursor(bool compact);
+  void clearRegionsAroundCursor(int halfEdge);
+  void clearAllRegions(bool compact);
+  void generateRegion(int variant);
+  bool generateHeightmap(int regionsPerSide);
+  void computeShadowsAtCursor();
+  void computeShadowsAll();
+  void saveWorld();
+  void loadWorld();
+  void undo();
+  void redo();
+
+  void openSubmenu(EditorMenu& parent, const MenuChoice& choice, const std::string& title);
+  void fillMenu(EditorMenu& menu);
+
+  Font* font;
+};
+
+// The world box (centre and size) that a creation between two cells fills.
+void pickBox(Int3 start, Int3 current, Float3& centre, Float3& size);
+
+// The view quarter of a camera yaw (its accumulated angle about y), 0 to 3.
+int viewQuarterOfYaw(float cameraAngleY);

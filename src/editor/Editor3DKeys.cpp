@@ -1,0 +1,151 @@
+// The editor's keys: the key map's commands, cursor movement and the cube
+// type dialog.
+#include "editor/Editor3D.h"
+
+#include "core/Fatal.h"
+#include "core/Support.h"
+#include "text/Font.h"
+#include "text/FontMetrics.h"
+#include "world/CubeTypeManager.h"
+#include "world/IndexedWorld.h"
+#include "world/WorldIndexator.h"
+
+#include <cctype>
+#include <iostream>
+
+namespace {
+
+// Without a font (tests) only spaces count as characters of a name.
+const FontMetrics& metricsOf(const Font* font) {
+  static const FontMetrics noGlyphs;
+  return font != nullptr ? font->getMetrics() : noGlyphs;
+}
+
+}  // namespace
+
+void Editor3D::handleKey(unsigned char rawKey, int nbObjectTypes, const EditorHeldKeys& held) {
+  if (dialog.isOpen()) {
+    handleDialogKey(rawKey);
+    return;
+  }
+  const unsigned char key = static_cast<unsigned char>(std::tolower(rawKey));
+  runKeyCommand(editorKeyCommand(key, held), key, nbObjectTypes, held.f2);
+}
+
+void Editor3D::runKeyCommand(const EditorKeyChoice& choice, unsigned char key, int nbObjectTypes, bool f2Held) {
+  const int count = nbCubeTypes();
+  switch (choice.command) {
+    case EditorCommand::None:
+    case EditorCommand::Count: break;
+    case EditorCommand::MoveCursor: moveCursor(key, f2Held); break;
+    case EditorCommand::ResetCursor:
+      cursor = Int3(0, 0, 0);
+      moveCursor(key, f2Held);
+      break;
+    case EditorCommand::NextScriptObjectType:
+      if (currentScriptObjectType < nbObjectTypes - 1) currentScriptObjectType += 1;
+      break;
+    case EditorCommand::PreviousScriptObjectType:
+      if (currentScriptObjectType > 0) currentScriptObjectType -= 1;
+      break;
+    case EditorCommand::NextCubeType:
+      if (currentCubeType < count - 1) currentCubeType += 1;
+      break;
+    case EditorCommand::PreviousCubeType:
+      if (currentCubeType > 0) currentCubeType -= 1;
+      break;
+    case EditorCommand::MarkBox:
+      if (count >= 1) markOrCreateBox();
+      break;
+    case EditorCommand::ClearRegion: clearRegionAtCursor(false); break;
+    case EditorCommand::DeleteNearest: deleteNearest(false); break;
+    case EditorCommand::ClearAllRegions: clearAllRegions(false); break;
+    case EditorCommand::DeleteAtCursor: deleteAtCursor(false); break;
+    // A missing height map shows nothing from the key.
+    case EditorCommand::GenerateHeightmap: generateHeightmap(8); break;
+    case EditorCommand::GenerateRegion: generateRegion(choice.variant); break;
+    case EditorCommand::ShadowsAll: computeShadowsAll(); break;
+    case EditorCommand::ShadowsRegion: computeShadowsAtCursor(); break;
+    case EditorCommand::LoadWorld: loadWorld(); break;
+    case EditorCommand::SaveWorld: saveWorld(); break;
+    case EditorCommand::ModifyCubeType:
+      if (count >= 1) startDialog(true);
+      break;
+    case EditorCommand::AddCubeType: startDialog(false); break;
+    case EditorCommand::SelectLastButOneCubeType: selectLastButOneCubeType(); break;
+    case EditorCommand::RemoveLastCubeType:
+      selectLastButOneCubeType();
+      if (count >= 1) {
+        removeLastCubeType();
+        indexedWorld->getWorldIndexator().dropAllGeometry();
+      }
+      break;
+    case EditorCommand::PlaceObject: placeObject(); break;
+    case EditorCommand::Undo: undo(); break;
+    case EditorCommand::Redo: redo(); break;
+  }
+}
+
+void Editor3D::moveCursor(int key, bool regionSteps) {
+  Int3 step = moveDirection(key);
+  if (regionSteps)
+    for (int a = 0; a < 3; ++a)
+      step[a] = static_cast<int>(static_cast<float>(static_cast<int>(step[a] * regionCubes())) * 0.5f);
+  cursor += step;
+}
+
+void Editor3D::markOrCreateBox() {
+  if (!isMarking) {
+    markPosition = cursor;
+    isMarking = true;
+    return;
+  }
+  if (markPosition.x() != cursor.x() && markPosition.y() != cursor.y() && markPosition.z() != cursor.z())
+    createBox(cursor, markPosition);
+  isMarking = false;
+}
+
+void Editor3D::selectLastButOneCubeType() {
+  const int count = nbCubeTypes();
+  currentCubeType = count >= 2 ? count - 2 : 0;
+}
+
+// Zones of the removed type stay in their regions, inert (neither drawn
+// nor solid) and saved as they are: a type added later at that index takes
+// them over.
+void Editor3D::removeLastCubeType() { indexedWorld->getCubeTypeManager().removeLastCubeType(); }
+
+void Editor3D::startDialog(bool modify) {
+  if (dialog.isOpen()) return;
+  dialog.start(modify);
+}
+
+void Editor3D::handleDialogKey(unsigned char key) {
+  if (dialog.handleKey(key, metricsOf(font)) == CubeTypeDialog::Outcome::Finished) finishDialog();
+}
+
+void Editor3D::finishDialog() {
+  // The menus stay clickable while the dialog asks: they may have removed
+  // every type (or loaded a world without types) since the dialog started.
+  if (dialog.modifiesCurrent && currentCubeType >= nbCubeTypes()) return;
+  const CubeFaceNames& names = dialog.textureNames;
+  // Modifying tests the pictures too: a type with a missing picture would
+  // end the program when its textures load.
+  const int missing = firstMissingFacePicture(names, fileExists);
+  if (missing >= 0) {
+    std::cout << "Could not create new cube aggregate type, missing file : " << names[static_cast<size_t>(missing)]
+              << std::endl;
+    return;
+  }
+  const bool collidable = dialog.collidable != 0;
+  if (dialog.modifiesCurrent) {
+    CHECK(currentCubeType >= 0 && currentCubeType < nbCubeTypes());
+    indexedWorld->getCubeType(currentCubeType)
+        ->modify(names, dialog.textureRepeat(), dialog.textureFullScale(), dialog.textureFixedOffset(), collidable);
+  } else {
+    indexedWorld->addCubeType(names, dialog.textureRepeat(), dialog.textureFullScale(), dialog.textureFixedOffset(),
+                              collidable);
+    currentCubeType = nbCubeTypes() - 1;
+  }
+  indexedWorld->getWorldIndexator().dropAllGeometry();
+}

@@ -1,0 +1,128 @@
+// The editor's floating menus: opening them and what their entries do.
+#include "editor/Editor3D.h"
+
+#include "core/Fatal.h"
+#include "core/Support.h"
+#include "editor/EditorMenu.h"
+#include "generation/Editor3DWorldGeneration.h"
+#include "world/CubeType.h"
+#include "world/CubeTypeManager.h"
+#include "world/IndexedWorld.h"
+#include "world/WorldIndexator.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* const HELP_PICTURE = "menus/editor_box.png";
+
+}  // namespace
+
+EditorMenu& Editor3D::openMainMenu() { return openMenu(nullptr, menu_title::MAIN); }
+
+EditorMenu& Editor3D::openMenu(const EditorMenu* parent, const std::string& title) {
+  openMenus.push_back(std::make_unique<EditorMenu>(parent, title));
+  EditorMenu& menu = *openMenus.back();
+  fillMenu(menu);
+  return menu;
+}
+
+void Editor3D::fillMenu(EditorMenu& menu) {
+  const std::string& title = menu.title;
+  if (title == menu_title::HELP) {
+    menu.setPicture(HELP_PICTURE);
+    return;
+  }
+  if (title == menu_title::SELECT_CUBE_TYPE) {
+    CubeTypeManager& types = indexedWorld->getCubeTypeManager();
+    for (int i = 0; i < types.getNbCubeType(); ++i)
+      menu.addIconEntry("cube_textures/" + types.peekCubeType(i).textureNames[0], intToString(i + 1));
+    return;
+  }
+  std::vector<std::string> entries = settingMenuEntries(title, generationSettings());
+  if (entries.empty()) entries = menuEntries(title);
+  for (const std::string& entry : entries) menu.addEntry(entry);
+}
+
+void Editor3D::closeMenu(const EditorMenu& menu) {
+  auto found = std::find_if(openMenus.begin(), openMenus.end(),
+                            [&](const std::unique_ptr<EditorMenu>& open) { return open.get() == &menu; });
+  CHECK(found != openMenus.end());
+  openMenus.erase(found);
+}
+
+void Editor3D::openSubmenu(EditorMenu& parent, const MenuChoice& choice, const std::string& title) {
+  if (choice.placement == SubmenuPlacement::AtHome) {
+    openMenu(nullptr, title);
+    return;
+  }
+  openMenu(&parent, title);
+  closeMenu(parent);
+}
+
+void Editor3D::runMenuEntry(EditorMenu& menu, int entry, int nbObjectTypes) {
+  CHECK(entry >= 0 && entry < static_cast<int>(menu.entries.size()));
+  const MenuChoice choice = menuChoice(menu.title, entry);
+  const int count = nbCubeTypes();
+  GenerationSettings& settings = generationSettings();
+  switch (choice.action) {
+    case MenuAction::None: break;
+    case MenuAction::OpenSubmenu:
+      // The entry's text is the submenu's title.
+      openSubmenu(menu, choice, menuEntries(menu.title)[static_cast<size_t>(entry)]);
+      return;
+    case MenuAction::PreviousCubeType:
+      if (currentCubeType > 0) currentCubeType -= 1;
+      break;
+    case MenuAction::NextCubeType:
+      if (currentCubeType < count - 1) currentCubeType += 1;
+      break;
+    case MenuAction::RemoveLastCubeType:
+      if (count >= 1) {
+        removeLastCubeType();
+        const int left = nbCubeTypes();
+        if (currentCubeType >= left) currentCubeType = std::max(left - 1, 0);
+        // As after the key: the removed type disappears at once.
+        indexedWorld->getWorldIndexator().dropAllGeometry();
+      }
+      break;
+    case MenuAction::ModifyCubeType:
+      if (!dialog.isOpen() && count >= 1) startDialog(true);
+      break;
+    case MenuAction::AddCubeType:
+      if (!dialog.isOpen()) startDialog(false);
+      break;
+    case MenuAction::SelectCubeType:
+      if (choice.value < count) currentCubeType = choice.value;
+      break;
+    case MenuAction::PreviousScriptObjectType:
+      if (currentScriptObjectType > 0) currentScriptObjectType -= 1;
+      break;
+    case MenuAction::NextScriptObjectType:
+      if (currentScriptObjectType < nbObjectTypes - 1) currentScriptObjectType += 1;
+      break;
+    case MenuAction::GenerateRegion: generateRegion(choice.value); break;
+    case MenuAction::GenerateHeightmap:
+      if (!generateHeightmap(choice.value)) {
+        openMenu(&menu, menu_title::MISSING_HEIGHTMAP);
+        closeMenu(menu);
+        return;
+      }
+      break;
+    case MenuAction::SetAdditionalRandomCubes: settings.additionalRandomCubes = choice.value; break;
+    case MenuAction::SetHeightmapSubdivision: settings.heightmapSubdivision = choice.value; break;
+    case MenuAction::SetHeightFactor: settings.heightFactor = choice.value; break;
+    case MenuAction::CloseMenu: break;
+    case MenuAction::DeleteAtCursor: deleteAtCursor(true); break;
+    case MenuAction::DeleteNearest: deleteNearest(true); break;
+    case MenuAction::ClearRegion: clearRegionAtCursor(true); break;
+    case MenuAction::ClearRegionsAround: clearRegionsAroundCursor(choice.value); break;
+    // The entry does what F2 + Delete does.
+    case MenuAction::ClearAllRegions: clearAllRegions(true); break;
+    case MenuAction::ShadowsRegion: computeShadowsAtCursor(); break;
+    case MenuAction::ShadowsAll: computeShadowsAll(); break;
+    case MenuAction::SaveWorld: saveWorld(); break;
+    case MenuAction::LoadWorld: loadWorld(); break;
+  }
+  if (choice.closesMenu) closeMenu(menu);
+}

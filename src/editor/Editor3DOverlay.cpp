@@ -1,0 +1,127 @@
+// What the editor draws: the overlay in 2D (menu button, menus, status
+// lines, the cube type dialog) and the wire boxes of the cursor in 3D.
+#include "editor/Editor3D.h"
+
+#include "core/Fatal.h"
+#include "core/Support.h"
+#include "editor/EditorMenu.h"
+#include "gl/DeviceManager.h"
+#include "gl/GLManager.h"
+#include "gl/Image.h"
+#include "gl/Scene2D.h"
+#include "gl/Scene3D.h"
+#include "gl/Sprite.h"
+#include "text/EditText.h"
+#include "text/Font.h"
+#include "world/CubeType.h"
+#include "world/CubeTypeManager.h"
+#include "world/DrawBox.h"
+#include "world/IndexedWorld.h"
+
+#include <GL/glew.h>
+
+namespace {
+
+constexpr int FACE_SPRITE_SIZE = 50;
+constexpr int FACE_SPRITE_STEP = 60;
+const Float2 TEXT_SCALE(1.f, 1.f);
+
+void setColor(Color4 c) { glColor4ub(c.r, c.g, c.b, c.a); }
+
+void drawWireBoxAt(Float3 centre, Float3 size) {
+  glPushMatrix();
+  glLoadMatrixf(deviceManager->scene3D->viewMatrix);
+  glTranslatef(centre.x(), centre.y(), centre.z());
+  drawBox(nullptr, false, size, Float3(1.f, 1.f, 1.f));
+  glPopMatrix();
+}
+
+// Red boxes at the moving corner and, when marking, at the fixed corner and
+// around the box the two cells span; the drawing state is restored after.
+void drawCornerBoxes(Int3 moving, bool withFixed, Int3 fixed, float edge) {
+  const Color4 remembered = GLManager::getCurrentColor();
+  glColor4ub(255, 0, 0, 255);
+  glMatrixMode(GL_MODELVIEW);
+  const Float3 corner(edge, edge, edge);
+  drawWireBoxAt(Float3(moving) * 10.f, corner);
+  if (withFixed) {
+    drawWireBoxAt(Float3(fixed) * 10.f, corner);
+    Float3 centre;
+    Float3 size;
+    pickBox(fixed, moving, centre, size);
+    drawWireBoxAt(centre, size);
+  }
+  setColor(remembered);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_CULL_FACE);
+  glPolygonMode(GL_BACK, GL_LINE);
+  glPolygonMode(GL_FRONT, GL_FILL);
+}
+
+}  // namespace
+
+void Editor3D::drawCursor() const { drawCornerBoxes(cursor, isMarking, markPosition, cursorBoxSize); }
+
+void Editor3D::drawPick() const {
+  if (!isPicking) return;
+  drawCornerBoxes(pickPosition, true, pickStart, cursorBoxSize);
+}
+
+void Editor3D::drawOverlay(Font& drawFont, int nbObjectTypes) {
+  const Color4 remembered = GLManager::getCurrentColor();
+  const Int2 sceneSize = deviceManager->scene2D->sceneSize;
+  const int w = sceneSize.x();
+  const int h = sceneSize.y();
+
+  setColor(Color4{0, 0, 0, 128});
+  Scene2D::drawRect(Int2(w - 100, 0), Int2(w, 30), true);
+  setColor(COLOR_WHITE);
+  drawFont.drawText(TEXT_SCALE, "Menu", w - 100, 0);
+  for (const std::unique_ptr<EditorMenu>& menu : openMenus) menu->draw(drawFont);
+
+  setColor(COLOR_WHITE);
+  if (!dialog.isOpen()) {
+    const std::string objects = intToString(currentScriptObjectType) + " / " + intToString(nbObjectTypes);
+    drawFont.drawText(TEXT_SCALE, objects.c_str(), 10, h - 50);
+    CubeTypeManager& types = indexedWorld->getCubeTypeManager();
+    const int count = types.getNbCubeType();
+    if (count >= 1) {
+      for (int i = 0; i < count; ++i) {
+        CubeType* type = types.getCubeType(i);
+        type->shownInEditor = false;
+      }
+      CHECK(currentCubeType >= 0 && currentCubeType < indexedWorld->getNbCubeType());
+      CubeType* current = types.getCubeType(currentCubeType);
+      current->loadTextures();
+      current->shownInEditor = true;
+      for (int face = 0; face < NB_CUBE_FACES; ++face) {
+        Sprite* sprite = current->textureFace[static_cast<size_t>(face)];
+        const Image* image = sprite->getImages()[0];
+        sprite->setScale(static_cast<float>(FACE_SPRITE_SIZE) / static_cast<float>(image->getWidth()),
+                         static_cast<float>(FACE_SPRITE_SIZE) / static_cast<float>(image->getHeight()));
+        sprite->setPosition(10, FACE_SPRITE_STEP * (face + 1));
+        sprite->draw();
+      }
+      const std::string typesLine = intToString(currentCubeType + 1) + " / " + intToString(count);
+      drawFont.drawText(TEXT_SCALE, typesLine.c_str(), 10, 10);
+    }
+  } else {
+    CHECK_AS(dialog.step <= CubeTypeDialog::NB_QUESTIONS, "false");
+    const int lineHeight = drawFont.getPictureHeight();
+    for (int question = 1; question <= dialog.step; ++question) {
+      const Int2 end = drawFont.drawText(TEXT_SCALE, CubeTypeDialog::label(question), 10, question * lineHeight);
+      if (question < dialog.step) {
+        drawFont.drawText(TEXT_SCALE, dialog.answerText(question).c_str(), end.x(), end.y());
+      } else if (question < CubeTypeDialog::FIRST_OPTION_QUESTION) {
+        if (textEntry == nullptr) textEntry = std::make_unique<EditText>(end, &drawFont);
+        textEntry->x = end.x();
+        textEntry->y = end.y();
+        textEntry->text = dialog.text;
+        textEntry->cursor = dialog.cursor;
+        textEntry->draw(1.f);
+      }
+    }
+    drawFont.drawText(TEXT_SCALE, CubeTypeDialog::prompt(dialog.step), 10, h - 30);
+  }
+  setColor(remembered);
+}

@@ -1,0 +1,122 @@
+#include "editor/EditorMenu.h"
+
+#include "core/Color.h"
+#include "gl/GLManager.h"
+#include "gl/Image.h"
+#include "gl/Scene2D.h"
+#include "gl/Sprite.h"
+#include "gl/SpriteManager.h"
+#include "text/Font.h"
+#include "text/FontMetrics.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr int SUBMENU_OFFSET = 50;
+constexpr int TEXT_MARGIN = 20;
+
+bool strictlyBetween(int v, int low, int high) { return v > low && v < high; }
+
+}  // namespace
+
+EditorMenu::EditorMenu(const EditorMenu* parent, std::string title_) : title(std::move(title_)) {
+  if (parent != nullptr) {
+    x = parent->x + SUBMENU_OFFSET;
+    y = parent->y + SUBMENU_OFFSET;
+  }
+}
+
+EditorMenu::~EditorMenu() {
+  if (picture != nullptr) SpriteManager::releaseSprite(picture);
+  for (auto& icon : entryIcons) SpriteManager::releaseSprite(icon.second);
+}
+
+void EditorMenu::addEntry(const std::string& text) { entries.push_back(text); }
+
+void EditorMenu::addIconEntry(const std::string& pictureFile, const std::string& text) {
+  Sprite* icon = SpriteManager::createSprite(pictureFile, 1);
+  const Int2 size(icon->getImages()[0]->getWidth(), icon->getImages()[0]->getHeight());
+  icon->setScale(static_cast<float>(ICON_SIZE) / static_cast<float>(size.x()),
+                 static_cast<float>(ICON_SIZE) / static_cast<float>(size.y()));
+  entryIcons[static_cast<int>(entries.size())] = icon;
+  addEntry(text);
+}
+
+void EditorMenu::setPicture(const std::string& pictureFile) {
+  if (picture != nullptr) SpriteManager::releaseSprite(picture);
+  picture = SpriteManager::createSprite(pictureFile, 1);
+}
+
+int EditorMenu::handleEvent(const MouseEvent& event) {
+  switch (event.state) {
+    case MOUSE_RELEASED:
+      selectedEntry = -1;
+      isDragged = false;
+      return NOTHING;
+    case MOUSE_DRAGGED:
+      if (!isDragged) return NOTHING;
+      x = event.x - dragOffset.x();
+      y = event.y - dragOffset.y();
+      return DRAGGED;
+    case MOUSE_PRESSED: break;
+    default: return NOTHING;
+  }
+  if (event.button != 0 && event.button != 2) return NOTHING;
+  const bool inWidth = strictlyBetween(event.x, x, x + width);
+  if (inWidth && strictlyBetween(event.y, y, y + TITLE_HEIGHT)) {
+    dragOffset = Int2(event.x - x, event.y - y);
+    isDragged = true;
+  }
+  if (strictlyBetween(event.x, x + width - CLOSE_BOX_SIZE, x + width) &&
+      strictlyBetween(event.y, y, y + CLOSE_BOX_SIZE))
+    return CLOSED;
+  if (inWidth && strictlyBetween(event.y, y + TITLE_HEIGHT, y + height())) {
+    selectedEntry = (event.y - y - TITLE_HEIGHT) / ENTRY_HEIGHT;
+    return selectedEntry;
+  }
+  return NOTHING;
+}
+
+void EditorMenu::updateWidth(const FontMetrics& metrics) {
+  int widest = metrics.getTextWidth(-1, title, 1.f) + TEXT_MARGIN;
+  for (const std::string& entry : entries) widest = std::max(widest, metrics.getTextWidth(-1, entry, 1.f));
+  width = widest + TEXT_MARGIN;
+}
+
+void EditorMenu::draw(Font& font) {
+  updateWidth(font.getMetrics());
+  const Color4 shade{0, 0, 0, 128};
+  glColor4ub(shade.r, shade.g, shade.b, shade.a);
+  Scene2D::drawRect(Int2(x, y), Int2(x + width, y + height()), true);
+  for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+    const int shift = i == selectedEntry ? 5 : 0;
+    const int top = y + TITLE_HEIGHT + ENTRY_HEIGHT * i;
+    Scene2D::drawRect(Int2(x + 10 + shift, top), Int2(x + width - 10 + shift, top + 40), true);
+  }
+  glColor4ub(255, 255, 255, 255);
+  glBegin(GL_LINES);
+  glVertex2i(x + width - CLOSE_BOX_SIZE, y);
+  glVertex2i(x + width, y + CLOSE_BOX_SIZE);
+  glVertex2i(x + width, y);
+  glVertex2i(x + width - CLOSE_BOX_SIZE, y + CLOSE_BOX_SIZE);
+  glEnd();
+  glEnable(GL_TEXTURE_2D);
+
+  const Float2 scale(1.f, 1.f);
+  font.drawText(scale, title.c_str(), x + 5, y + 5);
+  for (int i = 0; i < static_cast<int>(entries.size()); ++i)
+    font.drawText(scale, entries[static_cast<size_t>(i)].c_str(), x + 15, y + 35 + ENTRY_HEIGHT * i);
+  for (auto& icon : entryIcons) {
+    const std::string& text = entries[static_cast<size_t>(icon.first)];
+    icon.second->setPosition(x + font.getTextWidth(-1, text, 1.f) + 15, y + 35 + ENTRY_HEIGHT * icon.first);
+    icon.second->draw();
+  }
+  if (picture != nullptr) {
+    picture->setPosition(x, y + height());
+    picture->draw();
+  }
+}

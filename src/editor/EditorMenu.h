@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/BasicVector.h"
+#include "input/MouseEvent.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class Font;
+class FontMetrics;
+class Sprite;
+
+// A floating menu of the editor: a title bar with a close box, then one
+// 50-pixel row per entry, and an optional picture below. The title names
+// the menu; the editor picks every action by it.
+class EditorMenu {
+ public:
+  // Results of handleEvent besides an entry index.
+  static constexpr int NOTHING = -1;
+  static constexpr int DRAGGED = -2;
+  static constexpr int CLOSED = -100;
+
+  static constexpr int TITLE_HEIGHT = 30;
+  static constexpr int ENTRY_HEIGHT = 50;
+  static constexpr int CLOSE_BOX_SIZE = 20;
+  static constexpr int ICON_SIZE = 30;
+
+  // At (100, 50), or 50 pixels right of and below the parent.
+  EditorMenu(const EditorMenu* parent, std::string title);
+  ~EditorMenu();
+  EditorMenu(const EditorMenu&) = delete;
+  EditorMenu& operator=(const EditorMenu&) = delete;
+
+  void addEntry(const std::string& text);
+  // The entry with a 30 x 30 picture after its text.
+  void addIconEntry(const std::string& pictureFile, const std::string& text);
+  // The picture shown under the menu.
+  void setPicture(const std::string& pictureFile);
+
+  // An entry index, or NOTHING, DRAGGED or CLOSED. Bounds are strict.
+  int handleEvent(const MouseEvent& event);
+  // Width for the texts as the font measures them (the drawing does this).
+  void updateWidth(const FontMetrics& metrics);
+  void draw(Font& font);
+
+  int height() const { return ENTRY_HEIGHT * static_cast<int>(entries.size()) + TITLE_HEIGHT; }
+
+  int x = 100;
+  int y = 50;
+  int width = 50;
+  std::string title;
+  std::vector<std::string> entries;
+  int selectedEntry = -1;
+  Int2 dragOffset;
+  bool isDragged = false;
+  Sprite* picture = nullptr;
+  std::map<int, Sprite*> entryIcons;
+};

@@ -1,0 +1,6 @@
+#include "world/StdRand.h"
+
+StdRand& stdRand() {
+  static StdRand generator;
+  return generator;
+}
