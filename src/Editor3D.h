@@ -34,6 +34,11 @@ class Editor3D {
   // press arrived, mouse events with the buttons held when they arrived.
   void handleKey(unsigned char key, int nbObjectTypes, const EditorHeldKeys& held);
   void handleMouse(const MouseEvent& event, int nbObjectTypes, const MouseButtonFlags& heldAtEvent);
+  // The menus' and the "Menu" button's share of a mouse event: a press goes
+  // to the menu drawn on top at the pointer and to nothing else. True when
+  // the event belongs to the menus (that press, and every event until the
+  // buttons are released), so that it does not turn the camera.
+  bool routeMouseToMenus(const MouseEvent& event, int nbObjectTypes);
   void updateCamera();
   void drawCursor() const;
   void drawOverlay(Font& font, int nbObjectTypes);
@@ -81,6 +86,11 @@ class Editor3D {
   bool pickConfirmed = false;
   float cursorBoxSize = 2.5f;
   EditHistory history;
+  // A press was taken by a menu and its button is not released yet.
+  bool menuHoldsPointer = false;
+  // The window the menus are kept inside (taken from the device at each
+  // mouse event and drawing; nothing is kept inside before that).
+  Int2 windowSize{0, 0};
 
  private:
   int nbCubeTypes() const;
@@ -116,6 +126,8 @@ class Editor3D {
   void undo();
   void redo();
 
+  bool routePress(const MouseEvent& event, int nbObjectTypes);
+  void keepInsideWindow(EditorMenu& menu);
   void openSubmenu(EditorMenu& parent, const MenuChoice& choice, const std::string& title);
   void fillMenu(EditorMenu& menu);
 

@@ -77,7 +77,12 @@ void Editor3D::drawOverlay(Font& drawFont, int nbObjectTypes) {
   Scene2D::drawRect(Int2(w - 100, 0), Int2(w, 30), true);
   setColor(COLOR_WHITE);
   drawFont.drawText(TEXT_SCALE, "Menu", w - 100, 0);
-  for (const std::unique_ptr<EditorMenu>& menu : openMenus) menu->draw(drawFont);
+  windowSize = deviceManager->windowSize;
+  for (const std::unique_ptr<EditorMenu>& menu : openMenus) {
+    menu->updateWidth(drawFont.getMetrics());
+    menu->keepTitleBarInside(windowSize);
+    menu->draw(drawFont);
+  }
 
   setColor(COLOR_WHITE);
   if (!dialog.isOpen()) {

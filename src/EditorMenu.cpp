@@ -81,6 +81,26 @@ int EditorMenu::handleEvent(const MouseEvent& event) {
   return NOTHING;
 }
 
+bool EditorMenu::covers(Int2 point) const {
+  const auto within = [&](Int2 low, Int2 size) {
+    return point.x() >= low.x() && point.x() < low.x() + size.x() && point.y() >= low.y() &&
+           point.y() < low.y() + size.y();
+  };
+  if (within(Int2(x, y), Int2(width, height()))) return true;
+  return picture != nullptr && within(Int2(x, y + height()), picture->getDisplayedSize());
+}
+
+void EditorMenu::keepTitleBarInside(Int2 windowSize) {
+  if (windowSize.x() >= width) x = std::clamp(x, 0, windowSize.x() - width);
+  if (windowSize.y() >= TITLE_HEIGHT) y = std::clamp(y, 0, windowSize.y() - TITLE_HEIGHT);
+}
+
+int topmostMenuAt(const std::vector<std::unique_ptr<EditorMenu>>& menus, Int2 point) {
+  for (int i = static_cast<int>(menus.size()) - 1; i >= 0; --i)
+    if (menus[static_cast<size_t>(i)]->covers(point)) return i;
+  return -1;
+}
+
 void EditorMenu::updateWidth(const FontMetrics& metrics) {
   int widest = metrics.getTextWidth(-1, title, 1.f) + TEXT_MARGIN;
   for (const std::string& entry : entries) widest = std::max(widest, metrics.getTextWidth(-1, entry, 1.f));

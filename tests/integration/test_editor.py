@@ -267,7 +267,7 @@ def test_menu_button_submenus_dragging_and_the_close_box():
             return image.mean_brightness(*gap) / max(1.0, before.mean_brightness(*gap))
 
         game.wait_for_screen(lambda i: shade(i) < 0.35, "two menus over the world")
-        # The close box of the older one: one menu remains.
+        # The close box of the newer one, drawn on top: one menu remains.
         game.click(MENU_X + width - 10, MENU_Y + 10)
         game.wait_for_screen(lambda i: 0.4 < shade(i) < 0.65, "one menu left")
 
@@ -322,5 +322,60 @@ def test_shadows_of_the_cursors_region_are_computed_saved_and_undone():
         points = []
         read_world(save(game), points)
         check(points == [0, 0], "shadow points per zone after the undo: %s" % points)
+        game.key("Escape", "q")
+        game.expect_exit(0)
+
+
+# Two zones in two regions, away from the cursor's cell.
+TWO_ZONE_WORLD = world_file([STONE], {
+    (1, 0, 1): [((55.0, -5.0, 55.0), (30.0, 10.0, 30.0), 0)],
+    (0, 0, 0): [((-55.0, -15.0, -55.0), (10.0, 10.0, 10.0), 0)],
+})
+
+
+def test_a_click_reaches_only_the_menu_on_top_and_a_menu_drag_keeps_the_camera():
+    with editor_game(TWO_ZONE_WORLD) as game:
+        enter_editor(game)
+        game.wait_for_screen(menu_button_shown, "the Menu button")
+        _, zones_before, _ = read_world(TWO_ZONE_WORLD)
+        # "Menu", its "Delete cubes and objects" (at (150, 100)), "Menu" again.
+        game.click(750, 15)
+        game.click(*entry_point(MENU_X, MENU_Y, 4))
+        game.click(750, 15)
+        game.wait_handled()
+        keep_screenshot(game.screenshot(), "editor-stacked-menus.png")
+        # "Save and load" of the top menu, at a point where the submenu below
+        # has "Clear all cubes and objects in all regions [F2+del]".
+        main_width = menu_width("Menu", MAIN_ENTRIES)
+        delete_x, delete_y = MENU_X + 50, MENU_Y + 50
+        x = (delete_x + MENU_X + main_width) // 2
+        y = entry_point(MENU_X, MENU_Y, 6)[1]
+        check(delete_x < x < MENU_X + main_width, "the point is not over both menus")
+        check(5 == (y - delete_y - TITLE_HEIGHT) // ENTRY_HEIGHT, "the point is not over the clearing entry")
+        game.click(x, y)
+        # "Save and load" opened where the replaced "Menu" was, + (50, 50):
+        # its first entry saves.
+        game.click(*entry_point(MENU_X + 50, MENU_Y + 50, 0))
+        game.wait_for_line("==== World saved to file")
+        with open(os.path.join(game.dir, "world.dat"), "rb") as f:
+            _, zones, _ = read_world(f.read())
+        check(sorted(zones) == sorted(zones_before), "zones after the clicks: %s" % zones)
+        check(not any("Clear" in line for line in game.lines()), "a clearing ran")
+
+        # Dragging the top menu 60 pixels left by its title bar does not turn
+        # the camera: the arrows still step as in the first view (left +x,
+        # up +z), so the box from the origin lies at +x, +y, +z.
+        save_x, save_y = MENU_X + 50, MENU_Y + 50
+        grab = (save_x + 10, save_y + 15)
+        game.move(*grab)
+        game.mouse_down()
+        for step in range(1, 5):
+            game.move(grab[0] - 15 * step, grab[1] - 10 * step)
+        game.mouse_up()
+        game.wait_handled()
+        game.key("space", "Left", "Prior", "Up", "space")
+        _, zones, _ = read_world(save(game))
+        new = [z for z in zones if z not in zones_before]
+        check(new == [((5.0, 5.0, 5.0), (10.0, 10.0, 10.0), 0)], "the box after the drag: %s" % new)
         game.key("Escape", "q")
         game.expect_exit(0)
