@@ -7,6 +7,7 @@
 #include "EditorMenuTree.h"
 #include "MouseEvent.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -88,6 +89,12 @@ class Editor3D {
   EditHistory history;
   // A press was taken by a menu and its button is not released yet.
   bool menuHoldsPointer = false;
+  // The type the dialog modifies: its index and identity when it started.
+  int dialogTypeIndex = -1;
+  uint64_t dialogTypeIdentity = 0;
+  // Why the last dialog ended without change, shown on the overlay's
+  // bottom line until the next key; empty when there is nothing to show.
+  std::string notice;
   // The window the menus are kept inside (taken from the device at each
   // mouse event and drawing; nothing is kept inside before that).
   Int2 windowSize{0, 0};
@@ -103,6 +110,9 @@ class Editor3D {
   void runKeyCommand(const EditorKeyChoice& choice, unsigned char key, int nbObjectTypes, bool f2Held);
   void handleDialogKey(unsigned char key);
   void finishDialog();
+  bool dialogTypeStillExists() const;
+  // The log gets the full line, the overlay's bottom line a short one.
+  void endDialogWithoutChange(const std::string& logLine, const std::string& shown);
   void startDialog(bool modify);
   void selectLastButOneCubeType();
   void removeLastCubeType();
@@ -136,6 +146,9 @@ class Editor3D {
 
 // The world box (centre and size) that a creation between two cells fills.
 void pickBox(Int3 start, Int3 current, Float3& centre, Float3& size);
+
+// The cursor's cell as the overlay shows it: "Cursor X Y Z".
+std::string cursorCellText(Int3 cell);
 
 // The view quarter of a camera yaw (its accumulated angle about y), 0 to 3.
 int viewQuarterOfYaw(float cameraAngleY);

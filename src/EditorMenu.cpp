@@ -90,9 +90,23 @@ bool EditorMenu::covers(Int2 point) const {
   return picture != nullptr && within(Int2(x, y + height()), picture->getDisplayedSize());
 }
 
+namespace {
+
+// A span of `size` starting at `start` moved to lie inside [0, room), or,
+// when it is longer than the room, to cover all of it: then either end can
+// still be dragged into view.
+int keptInside(int start, int size, int room) {
+  const int slack = room - size;
+  return std::clamp(start, std::min(0, slack), std::max(0, slack));
+}
+
+}  // namespace
+
 void EditorMenu::keepTitleBarInside(Int2 windowSize) {
-  if (windowSize.x() >= width) x = std::clamp(x, 0, windowSize.x() - width);
-  if (windowSize.y() >= TITLE_HEIGHT) y = std::clamp(y, 0, windowSize.y() - TITLE_HEIGHT);
+  // Nothing is known of a window of size zero.
+  if (windowSize.x() <= 0 || windowSize.y() <= 0) return;
+  x = keptInside(x, width, windowSize.x());
+  y = keptInside(y, TITLE_HEIGHT, windowSize.y());
 }
 
 int topmostMenuAt(const std::vector<std::unique_ptr<EditorMenu>>& menus, Int2 point) {

@@ -49,7 +49,8 @@ class EditorMenu {
   // Whether the point lies on what the menu draws: its box and its picture.
   bool covers(Int2 point) const;
   // Moves the menu so that its title bar and close box lie inside a window
-  // of that size, on each axis where the window is large enough for them.
+  // of that size; on an axis where the window is too small for them, the
+  // title bar covers the window's whole extent instead.
   void keepTitleBarInside(Int2 windowSize);
 
   int x = 100;

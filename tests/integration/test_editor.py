@@ -156,6 +156,20 @@ MAIN_ENTRIES = ["Help", "Cube aggregate types", "Script object types", "Generate
                 "Delete cubes and objects", "Shadows calculation", "Save and load"]
 
 
+DELETE_ENTRIES = ["Delete cube or object below cursor [del]", "Delete the nearest cube or object in region [d]",
+                  "Clear all cubes and objects in current region [F2+d]",
+                  "Clear all cubes and objects in 8x8x8 regions around cursor",
+                  "Clear all cubes and objects in 32x32x32 regions around cursor",
+                  "Clear all cubes and objects in all regions [F2+del]"]
+
+
+def kept_inside(start, size, room):
+    """Where the editor moves a menu's title bar on one axis: inside the
+    window, or covering all of it when the bar is longer."""
+    slack = room - size
+    return max(min(0, slack), min(start, max(0, slack)))
+
+
 def entry_point(x, y, index):
     """A point well inside entry `index` of a menu at (x, y)."""
     return x + 30, y + TITLE_HEIGHT + ENTRY_HEIGHT * index + 20
@@ -347,10 +361,13 @@ def test_a_click_reaches_only_the_menu_on_top_and_a_menu_drag_keeps_the_camera()
         # "Save and load" of the top menu, at a point where the submenu below
         # has "Clear all cubes and objects in all regions [F2+del]".
         main_width = menu_width("Menu", MAIN_ENTRIES)
-        delete_x, delete_y = MENU_X + 50, MENU_Y + 50
+        # The submenu opens at (150, 100); wider than the window, it is moved
+        # to cover the window's whole width.
+        delete_width = menu_width("Delete cubes and objects", DELETE_ENTRIES)
+        delete_x, delete_y = kept_inside(MENU_X + 50, delete_width, 800), MENU_Y + 50
         x = (delete_x + MENU_X + main_width) // 2
         y = entry_point(MENU_X, MENU_Y, 6)[1]
-        check(delete_x < x < MENU_X + main_width, "the point is not over both menus")
+        check(delete_x < x < min(MENU_X + main_width, delete_x + delete_width), "the point is not over both menus")
         check(5 == (y - delete_y - TITLE_HEIGHT) // ENTRY_HEIGHT, "the point is not over the clearing entry")
         game.click(x, y)
         # "Save and load" opened where the replaced "Menu" was, + (50, 50):
@@ -377,5 +394,37 @@ def test_a_click_reaches_only_the_menu_on_top_and_a_menu_drag_keeps_the_camera()
         _, zones, _ = read_world(save(game))
         new = [z for z in zones if z not in zones_before]
         check(new == [((5.0, 5.0, 5.0), (10.0, 10.0, 10.0), 0)], "the box after the drag: %s" % new)
+        game.key("Escape", "q")
+        game.expect_exit(0)
+
+
+def test_the_modify_dialog_changes_nothing_when_its_type_was_removed_meanwhile():
+    from worlds import GRASS
+    with editor_game(world_file([STONE, GRASS], {})) as game:
+        enter_editor(game)
+        # Type 2 (grass) is the current one when the dialog opens for it.
+        game.key_down("F3")
+        game.key("Prior", "m")
+        game.key_up("F3")
+        game.wait_for_screen(dialog_shown, "the cube type dialog")
+        # "Remove last cube type [F3+r]" from the menus while it asks.
+        game.click(750, 15)
+        game.click(*entry_point(MENU_X, MENU_Y, 1))
+        game.click(*entry_point(MENU_X + 50, MENU_Y + 50, 3))
+        game.wait_handled()
+        game.type("stone.png")
+        game.key(*(["Return"] * 6))
+        game.key("y", "y", "y", "y")
+        game.wait_for_line("Could not modify cube aggregate type 2, it no longer exists")
+        check(game.lines().count("Could not modify cube aggregate type 2, it no longer exists") == 1,
+              "the reason was not logged once")
+        # The reason shows on the bottom line until the next key.
+        image = game.wait_for_screen(dialog_shown, "the reason on the bottom line")
+        keep_screenshot(image, "editor-dialog-notice.png")
+        game.key("i")
+        game.wait_for_screen(lambda i: not dialog_shown(i), "the bottom line cleared by a key")
+        types, _, _ = read_world(save(game))
+        check(types == [STONE], "cube types: %s" % types)
+        check(not any(l.startswith("Add cube type") for l in game.lines()), "a type was added")
         game.key("Escape", "q")
         game.expect_exit(0)

@@ -156,7 +156,7 @@ TEST_F(MenuStackTest, ASubmenuOpensInsideTheWindow) {
   EXPECT_EQ(editor.openMenus[0]->y, 600 - EditorMenu::TITLE_HEIGHT);
 }
 
-TEST(EditorMenuInside, TitleBarAndCloseBoxKeptInsideWhereTheWindowAllows) {
+TEST(EditorMenuInside, TitleBarKeptInsideOrCoveringTheWindow) {
   struct Case {
     int x, y, width;
     Int2 window;
@@ -167,8 +167,12 @@ TEST(EditorMenuInside, TitleBarAndCloseBoxKeptInsideWhereTheWindowAllows) {
       {600, 50, 300, Int2(800, 600), 500, 50},   // close box past the right
       {-40, -10, 300, Int2(800, 600), 0, 0},     // past the left and the top
       {100, 590, 300, Int2(800, 600), 100, 570}, // title bar past the bottom
-      {600, 50, 300, Int2(250, 600), 600, 50},   // too narrow: x left alone
-      {100, 50, 300, Int2(800, 20), 100, 50},    // too low: y left alone
+      // Too narrow: the bar covers the whole width, either end can be
+      // dragged into view.
+      {600, 50, 300, Int2(250, 600), 0, 50},
+      {-80, 50, 300, Int2(250, 600), -50, 50},
+      {-20, 50, 300, Int2(250, 600), -20, 50},
+      {100, 50, 300, Int2(800, 20), 100, 0},     // too low: covers it
       {100, 50, 300, Int2(0, 0), 100, 50},       // no window known yet
   };
   for (const Case& c : cases) {
