@@ -45,7 +45,18 @@ size_t nearestIndex(const std::vector<Item>& items, Float3 point, Position posit
 
 }  // namespace
 
+WorldRegionObserver* worldRegionObserver = nullptr;
+
+namespace {
+
+void noteChange(const WorldRegion& region) {
+  if (worldRegionObserver != nullptr) worldRegionObserver->aboutToChange(region);
+}
+
+}  // namespace
+
 WorldRegion::~WorldRegion() {
+  if (worldRegionObserver != nullptr) worldRegionObserver->aboutToBeDestroyed(*this);
   if (!customObjects.empty()) noteCustomObjectListsChanged();
 }
 
@@ -143,17 +154,20 @@ void WorldRegion::manage(std::vector<CustomObject>& movedObjects) {
 }
 
 void WorldRegion::addCubeZone(const CubeZone& zone) {
+  noteChange(*this);
   cubeZones.push_back(zone);
   dropGeometry();
 }
 
 void WorldRegion::addCustomObject(const CustomObject& object) {
+  noteChange(*this);
   noteCustomObjectListsChanged();
   customObjects.push_back(object);
   dropGeometry();
 }
 
 void WorldRegion::clear() {
+  noteChange(*this);
   cubeZones.clear();
   if (!customObjects.empty()) noteCustomObjectListsChanged();
   customObjects.clear();
@@ -161,6 +175,7 @@ void WorldRegion::clear() {
 }
 
 bool WorldRegion::removeAt(Float3 point) {
+  noteChange(*this);
   dropGeometry();
   for (size_t i = 0; i < cubeZones.size(); ++i) {
     if (cubeZones[i].center == point) {
@@ -179,6 +194,7 @@ bool WorldRegion::removeAt(Float3 point) {
 }
 
 bool WorldRegion::removeNearest(Float3 point) {
+  noteChange(*this);
   dropGeometry();
   if (!cubeZones.empty()) {
     size_t i = nearestIndex(cubeZones, point, [](const CubeZone& z) { return z.center; });
@@ -216,6 +232,7 @@ void WorldRegion::computeShadows(const std::vector<CubeZone*>& occluders, Float3
 }
 
 void WorldRegion::computeShadows(StaticShadowCaster& caster, Float3 light) {
+  noteChange(*this);
   dropGeometry();
   for (CubeZone& zone : cubeZones) {
     std::cout << "=" << std::flush;

@@ -13,6 +13,20 @@ class WorldDisplay;
 class WorldFileReader;
 class WorldFileWriter;
 
+class WorldRegion;
+
+// Told before a region's zones, objects or shadow data change, and before a
+// region is destroyed: the editor's undo history records its steps so.
+class WorldRegionObserver {
+ public:
+  virtual ~WorldRegionObserver() = default;
+  virtual void aboutToChange(const WorldRegion& region) = 0;
+  virtual void aboutToBeDestroyed(const WorldRegion& region) = 0;
+};
+
+// Null unless a step of the undo history is being recorded.
+extern WorldRegionObserver* worldRegionObserver;
+
 // One cell of the world indexator's table: the zones and script objects
 // filed in it and, between changes, the vertex buffers built from its zones.
 class WorldRegion {
