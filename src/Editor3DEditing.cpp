@@ -27,10 +27,12 @@ void Editor3D::placeObject() {
   const Float3 p = cursorWorldPosition();
   const Int3 region = absoluteRegionOf(p);
   // A cursor beyond what the table can hold places nothing, as a box there
-  // creates nothing; filing the object would end the program.
-  if (!indexedWorld->getWorldIndexator().reserveRegions(region, region)) return;
-  recordEdit(EditScope::none(), "place script object",
-             [&] { indexedWorld->addCustomObject(p, currentScriptObjectType); });
+  // creates nothing; filing the object would end the program. The table's
+  // growth is part of the step.
+  recordEdit(EditScope::none(), "place script object", [&] {
+    if (indexedWorld->getWorldIndexator().reserveRegions(region, region))
+      indexedWorld->addCustomObject(p, currentScriptObjectType);
+  });
 }
 
 void Editor3D::deleteAtCursor(bool compact) {

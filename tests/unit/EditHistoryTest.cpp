@@ -98,6 +98,10 @@ TEST_F(HistoryTest, UndoAllGivesTheFileOfBeforeAndRedoAllTheFileOfAfter) {
     at(Int3(40, 1, 7));
     key('x');
   };
+  const auto placeObjectFarOut = [&] {
+    at(Int3(7, 1, 140));
+    key('x');
+  };
   const auto deleteObjectAtCursor = [&] {
     at(Int3(5, 1, 5));
     key(DELETE_KEY);
@@ -135,6 +139,7 @@ TEST_F(HistoryTest, UndoAllGivesTheFileOfBeforeAndRedoAllTheFileOfAfter) {
   const std::vector<Case> cases = {
       {"a box across a border", {boxAcrossBorder}},
       {"objects", {placeObjects}},
+      {"an object growing the table", {placeObjectFarOut}},
       {"deleting at the cursor", {placeObjects, deleteObjectAtCursor}},
       {"deleting the nearest", {deleteNearest, deleteNearest, deleteNearest}},
       {"clearing a region", {clearRegion}},
