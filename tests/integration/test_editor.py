@@ -428,3 +428,43 @@ def test_the_modify_dialog_changes_nothing_when_its_type_was_removed_meanwhile()
         check(not any(l.startswith("Add cube type") for l in game.lines()), "a type was added")
         game.key("Escape", "q")
         game.expect_exit(0)
+
+
+# Type 0 objects move 400 units along x (into the next region) while the
+# script sees 'p' held, once each.
+MOVING_SCRIPT = EDITOR_SCRIPT + """
+function lua_load_0() end
+function lua_unload_0() end
+function lua_draw_0() end
+function lua_manage_0()
+  if getKey("p") == 1 and getObjectLocalVariable1() == 0 then
+    setObjectLocalVariable1(1)
+    local x, y, z = getCurrentObjectPosition()
+    setCurrentObjectPosition(x + 400, y, z)
+    print("moved")
+  end
+end
+"""
+
+
+def test_undo_leaves_an_object_the_script_moved_after_the_step_where_it_went():
+    world = world_file([STONE], {(1, 0, 1): [((55.0, -5.0, 55.0), (30.0, 10.0, 30.0), 0)]},
+                       {(1, 1, 1): [((15.0, 5.0, 15.0), 0)]})
+    with Game(files=DATA_FILES, write={"world.dat": world, "world.lua": MOVING_SCRIPT}) as game:
+        enter_editor(game)
+        # A box in the object's region, then the script moves the object.
+        game.key("space", "Left", "Prior", "Up", "space")
+        game.wait_handled()
+        game.hold("p", lambda: game.wait_for_line("lua print: moved"))
+        game.key("ctrl+z")
+        game.wait_for_line("Undo: create cubes")
+        _, zones, objects = read_world(save(game))
+        check(zones == [((55.0, -5.0, 55.0), (30.0, 10.0, 30.0), 0)], "zones after the undo: %s" % zones)
+        check(objects == [((415.0, 5.0, 15.0), 0)], "objects after the undo: %s" % objects)
+        game.key("ctrl+y")
+        game.wait_for_line("Redo: create cubes")
+        _, zones, objects = read_world(save(game))
+        check(len(zones) == 2, "zones after the redo: %s" % zones)
+        check(objects == [((415.0, 5.0, 15.0), 0)], "objects after the redo: %s" % objects)
+        game.key("Escape", "q")
+        game.expect_exit(0)
