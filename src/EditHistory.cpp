@@ -47,33 +47,40 @@ TableExtent extentOf(const WorldIndexator& indexator) {
   return TableExtent{indexator.tableRegionOrigin, indexator.tableRegionSize};
 }
 
+// Every region of the table with its absolute index, in the table's
+// storage order (cell (x, y, z) at x + (y + z * sizeY) * sizeX).
 template <typename Visit>
 void forEachRegion(const WorldIndexator& indexator, Visit visit) {
   const Int3 s = indexator.tableRegionSize;
-  for (int i = 0; i < s.x(); ++i)
+  CHECK(indexator.tableRegions.size() == static_cast<size_t>(indexator.getNbCells()));
+  size_t cell = 0;
+  for (int k = 0; k < s.z(); ++k)
     for (int j = 0; j < s.y(); ++j)
-      for (int k = 0; k < s.z(); ++k)
-        if (WorldRegion* region = indexator.findRegion(Int3(i, j, k)))
+      for (int i = 0; i < s.x(); ++i, ++cell)
+        if (WorldRegion* region = indexator.tableRegions[cell].get())
           visit(*region, indexator.tableRegionOrigin + Int3(i, j, k));
 }
 
-// The list differences of one kind: items of `before` missing from `now`
-// (or changed in a way `same` tells), items of `now` missing from `before`.
-template <typename T, typename Same>
+// The list differences of one kind. During a step items are only removed
+// from a list or appended to it, so the items kept appear in both lists in
+// the same order, and `now` is the kept items followed by the added ones:
+// one walk finds them. Items changed in a way `same` tells count as removed
+// and added again; any other order still gives a difference that undo and
+// redo apply exactly, only a larger one. Calls kept(before, now) for each
+// pair kept.
+template <typename T, typename Same, typename Kept>
 void diffList(const std::vector<T>& before, const std::vector<T>& now, Same same,
-              std::vector<RegionChange::Placed<T>>& removed, std::vector<RegionChange::Placed<T>>& added) {
-  std::unordered_map<uint64_t, size_t> nowIndex;
-  for (size_t j = 0; j < now.size(); ++j) nowIndex.emplace(identityOf(now[j]), j);
-  std::unordered_set<uint64_t> kept;
+              std::vector<RegionChange::Placed<T>>& removed, std::vector<RegionChange::Placed<T>>& added, Kept kept) {
+  size_t j = 0;
   for (size_t i = 0; i < before.size(); ++i) {
-    const auto found = nowIndex.find(identityOf(before[i]));
-    if (found != nowIndex.end() && same(before[i], now[found->second]))
-      kept.insert(identityOf(before[i]));
-    else
+    if (j < now.size() && identityOf(now[j]) == identityOf(before[i]) && same(before[i], now[j])) {
+      kept(before[i], now[j]);
+      ++j;
+    } else {
       removed.push_back({i, before[i]});
+    }
   }
-  for (size_t j = 0; j < now.size(); ++j)
-    if (kept.count(identityOf(now[j])) == 0) added.push_back({j, now[j]});
+  for (; j < now.size(); ++j) added.push_back({j, now[j]});
 }
 
 RegionChange diffRegion(Int3 absolute, const std::vector<CubeZone>& zonesBefore,
@@ -81,20 +88,26 @@ RegionChange diffRegion(Int3 absolute, const std::vector<CubeZone>& zonesBefore,
                         const std::vector<CustomObject>& objectsNow) {
   RegionChange change;
   change.region = absolute;
-  diffList(zonesBefore, zonesNow, sameBox, change.removedZones, change.addedZones);
-  diffList(objectsBefore, objectsNow, sameObject, change.removedObjects, change.addedObjects);
   // Zones that stayed but whose shadow data changed.
-  std::unordered_map<uint64_t, const CubeZone*> nowById;
-  for (const CubeZone& zone : zonesNow) nowById.emplace(zone.identity, &zone);
-  std::unordered_set<uint64_t> removedIds;
-  for (const auto& placed : change.removedZones) removedIds.insert(placed.item.identity);
-  for (const CubeZone& zone : zonesBefore) {
-    if (removedIds.count(zone.identity) != 0) continue;
-    const CubeZone& now = *nowById.at(zone.identity);
-    if (sameShadows(zone, now)) continue;
-    change.shadowsBefore.push_back({zone.identity, zone.shadowTriangles, zone.faceAwayFromLight});
-    change.shadowsAfter.push_back({zone.identity, now.shadowTriangles, now.faceAwayFromLight});
-  }
+  diffList(zonesBefore, zonesNow, sameBox, change.removedZones, change.addedZones,
+           [&](const CubeZone& before, const CubeZone& now) {
+             if (sameShadows(before, now)) return;
+             change.shadowsBefore.push_back({before.identity, before.shadowTriangles, before.faceAwayFromLight});
+             change.shadowsAfter.push_back({now.identity, now.shadowTriangles, now.faceAwayFromLight});
+           });
+  diffList(objectsBefore, objectsNow, sameObject, change.removedObjects, change.addedObjects,
+           [](const CustomObject&, const CustomObject&) {});
+  return change;
+}
+
+// What a step that only appended to a region's lists added to them.
+RegionChange appendedSince(Int3 absolute, size_t nbZones, size_t nbObjects, const WorldRegion& region) {
+  RegionChange change;
+  change.region = absolute;
+  CHECK(nbZones <= region.cubeZones.size() && nbObjects <= region.customObjects.size());
+  for (size_t j = nbZones; j < region.cubeZones.size(); ++j) change.addedZones.push_back({j, region.cubeZones[j]});
+  for (size_t j = nbObjects; j < region.customObjects.size(); ++j)
+    change.addedObjects.push_back({j, region.customObjects[j]});
   return change;
 }
 
@@ -254,6 +267,7 @@ void EditHistory::begin(const WorldIndexator& indexator, const EditScope& scope)
   extentBefore = extentOf(indexator);
   regionsAtBegin.clear();
   snapshots.clear();
+  regionsAtBegin.reserve(regionsAtLastBegin);
   forEachRegion(indexator, [&](const WorldRegion& region, Int3 absolute) {
     regionsAtBegin.emplace(&region, absolute);
     if (scope.wholeTable) snapshot(region, absolute);
@@ -263,19 +277,42 @@ void EditHistory::begin(const WorldIndexator& indexator, const EditScope& scope)
     if (!indexator.isValidIndex(p)) continue;
     if (const WorldRegion* region = indexator.findRegion(p)) snapshot(*region, absolute);
   }
+  regionsAtLastBegin = regionsAtBegin.size();
   worldRegionObserver = this;
 }
 
-void EditHistory::snapshot(const WorldRegion& region, Int3 absolute) {
-  if (snapshots.count(absolute) != 0) return;
-  snapshots.emplace(absolute, Snapshot{region.cubeZones, region.customObjects});
-}
-
-void EditHistory::aboutToChange(const WorldRegion& region) {
+const Int3* EditHistory::absoluteAtBegin(const WorldRegion& region) const {
   CHECK(recording);
   // A region made during the step was empty when it began.
   const auto found = regionsAtBegin.find(&region);
-  if (found != regionsAtBegin.end()) snapshot(region, found->second);
+  return found != regionsAtBegin.end() ? &found->second : nullptr;
+}
+
+void EditHistory::snapshot(const WorldRegion& region, Int3 absolute) {
+  const auto found = snapshots.find(absolute);
+  if (found != snapshots.end() && found->second.copied) return;
+  const bool lengthsTaken = found != snapshots.end();
+  Snapshot& kept = snapshots[absolute];
+  // What the step appended since the lengths were taken is not part of it.
+  const size_t nbZones = lengthsTaken ? kept.nbZones : region.cubeZones.size();
+  const size_t nbObjects = lengthsTaken ? kept.nbObjects : region.customObjects.size();
+  CHECK(nbZones <= region.cubeZones.size() && nbObjects <= region.customObjects.size());
+  kept.copied = true;
+  kept.zones.assign(region.cubeZones.begin(), region.cubeZones.begin() + static_cast<std::ptrdiff_t>(nbZones));
+  kept.objects.assign(region.customObjects.begin(),
+                      region.customObjects.begin() + static_cast<std::ptrdiff_t>(nbObjects));
+}
+
+void EditHistory::aboutToAppend(const WorldRegion& region) {
+  const Int3* absolute = absoluteAtBegin(region);
+  if (absolute == nullptr || snapshots.count(*absolute) != 0) return;
+  Snapshot& kept = snapshots[*absolute];
+  kept.nbZones = region.cubeZones.size();
+  kept.nbObjects = region.customObjects.size();
+}
+
+void EditHistory::aboutToChange(const WorldRegion& region) {
+  if (const Int3* absolute = absoluteAtBegin(region)) snapshot(region, *absolute);
 }
 
 void EditHistory::aboutToBeDestroyed(const WorldRegion& region) {
@@ -306,13 +343,18 @@ bool EditHistory::commit(const WorldIndexator& indexator, const std::string& lab
     visited[absolute] = true;
     if (snap == snapshots.end())
       keep(diffRegion(absolute, noZones, noObjects, region.cubeZones, region.customObjects));
+    else if (!snap->second.copied)
+      keep(appendedSince(absolute, snap->second.nbZones, snap->second.nbObjects, region));
     else
       keep(diffRegion(absolute, snap->second.zones, snap->second.objects, region.cubeZones, region.customObjects));
   });
-  // Regions that held content and are gone from the table.
-  for (const auto& entry : snapshots)
-    if (visited.count(entry.first) == 0)
-      keep(diffRegion(entry.first, entry.second.zones, entry.second.objects, noZones, noObjects));
+  // Regions that held content and are gone from the table (a region is
+  // copied before it is destroyed).
+  for (const auto& entry : snapshots) {
+    if (visited.count(entry.first) != 0) continue;
+    CHECK(entry.second.copied);
+    keep(diffRegion(entry.first, entry.second.zones, entry.second.objects, noZones, noObjects));
+  }
   regionsAtBegin.clear();
   snapshots.clear();
   if (step.regions.empty() && step.before == step.after) return false;

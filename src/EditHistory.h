@@ -60,8 +60,9 @@ struct TableExtent {
 };
 
 // Undo and redo of editing steps as the inverse of each step. While a step
-// runs, every region that is about to change is copied once; when it ends
-// only the difference is kept: what the step added (found again by the
+// runs, every region that is about to change is copied once (one that only
+// gets items appended keeps just its lengths); when it ends only the
+// difference is kept: what the step added (found again by the
 // zones' identities and the objects' serials), what it removed or replaced
 // (as it was, with its place in the lists). Undoing removes exactly what
 // the step added, wherever it is now, and puts back what it removed, so
@@ -92,6 +93,7 @@ class EditHistory : public WorldRegionObserver {
   size_t nbRedoSteps() const { return redoSteps.size(); }
   size_t heldBytes() const { return bytes; }
 
+  void aboutToAppend(const WorldRegion& region) override;
   void aboutToChange(const WorldRegion& region) override;
   void aboutToBeDestroyed(const WorldRegion& region) override;
 
@@ -102,7 +104,11 @@ class EditHistory : public WorldRegionObserver {
     TableExtent before, after;
     size_t bytes = 0;
   };
+  // A region as it was when the step began: its lists copied, or, while
+  // the step only appended to them, just their lengths then.
   struct Snapshot {
+    bool copied = false;
+    size_t nbZones = 0, nbObjects = 0;
     std::vector<CubeZone> zones;
     std::vector<CustomObject> objects;
   };
@@ -111,6 +117,7 @@ class EditHistory : public WorldRegionObserver {
   };
 
   void snapshot(const WorldRegion& region, Int3 absolute);
+  const Int3* absoluteAtBegin(const WorldRegion& region) const;
   static void apply(WorldIndexator& indexator, const Step& step, bool forward);
   void keepWithinBudget();
 
@@ -121,6 +128,7 @@ class EditHistory : public WorldRegionObserver {
   // While recording: the regions that existed when the step began, and
   // copies of those that changed, as they were then.
   std::unordered_map<const WorldRegion*, Int3> regionsAtBegin;
+  size_t regionsAtLastBegin = 0;
   std::map<Int3, Snapshot, IndexOrder> snapshots;
   std::deque<Step> undoSteps;
   std::deque<Step> redoSteps;

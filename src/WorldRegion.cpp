@@ -53,6 +53,10 @@ void noteChange(const WorldRegion& region) {
   if (worldRegionObserver != nullptr) worldRegionObserver->aboutToChange(region);
 }
 
+void noteAppend(const WorldRegion& region) {
+  if (worldRegionObserver != nullptr) worldRegionObserver->aboutToAppend(region);
+}
+
 }  // namespace
 
 WorldRegion::~WorldRegion() {
@@ -154,13 +158,13 @@ void WorldRegion::manage(std::vector<CustomObject>& movedObjects) {
 }
 
 void WorldRegion::addCubeZone(const CubeZone& zone) {
-  noteChange(*this);
+  noteAppend(*this);
   cubeZones.push_back(zone);
   dropGeometry();
 }
 
 void WorldRegion::addCustomObject(const CustomObject& object) {
-  noteChange(*this);
+  noteAppend(*this);
   noteCustomObjectListsChanged();
   customObjects.push_back(object);
   dropGeometry();

@@ -15,11 +15,13 @@ class WorldFileWriter;
 
 class WorldRegion;
 
-// Told before a region's zones, objects or shadow data change, and before a
-// region is destroyed: the editor's undo history records its steps so.
+// Told before a region's zones or objects get an item appended, before its
+// lists or shadow data change otherwise, and before a region is destroyed:
+// the editor's undo history records its steps so.
 class WorldRegionObserver {
  public:
   virtual ~WorldRegionObserver() = default;
+  virtual void aboutToAppend(const WorldRegion& region) = 0;
   virtual void aboutToChange(const WorldRegion& region) = 0;
   virtual void aboutToBeDestroyed(const WorldRegion& region) = 0;
 };

@@ -270,6 +270,31 @@ TEST(EditHistoryBudget, TheLatestStepAlwaysStaysAndOlderOnesGoWithOneLine) {
   EXPECT_EQ(zoneCount(h.indexator()), 36);
 }
 
+// A region that first only gets zones appended keeps just its lengths; a
+// removal later in the same step copies it as it was at the step's start.
+TEST(EditHistoryBudget, AppendingThenRemovingInOneStepIsUndoneExactly) {
+  HeadlessWorld h;
+  const int type = h.addType();
+  createZones(*h.world, Int3(0, 0, 0), Int3(1, 1, 1), type);
+  createZones(*h.world, Int3(4, 0, 0), Int3(5, 1, 1), type);
+  h.world->addCustomObject(Float3(25.f, 5.f, 5.f), 1);
+  const std::vector<uint8_t> before = fileBytes(h);
+  EditHistory history;
+  history.begin(h.indexator());
+  createZones(*h.world, Int3(8, 0, 0), Int3(9, 1, 1), type);
+  h.world->addCustomObject(Float3(95.f, 5.f, 5.f), 2);
+  ASSERT_TRUE(h.indexator().removeAt(Float3(5.f, 5.f, 5.f)));
+  ASSERT_TRUE(h.indexator().removeAt(Float3(25.f, 5.f, 5.f)));
+  createZones(*h.world, Int3(12, 0, 0), Int3(13, 1, 1), type);
+  ASSERT_TRUE(history.commit(h.indexator(), "mixed"));
+  const std::vector<uint8_t> after = fileBytes(h);
+  std::string label;
+  ASSERT_TRUE(history.undo(h.indexator(), label));
+  EXPECT_TRUE(fileBytes(h) == before);
+  ASSERT_TRUE(history.redo(h.indexator(), label));
+  EXPECT_TRUE(fileBytes(h) == after);
+}
+
 TEST(EditHistoryBudget, UnchangedStepsAreNoStep) {
   HeadlessWorld h;
   const int type = h.addType();
