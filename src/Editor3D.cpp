@@ -105,6 +105,8 @@ bool Editor3D::routeMouseToMenus(const MouseEvent& event, int nbObjectTypes) {
 bool Editor3D::routePress(const MouseEvent& event, int nbObjectTypes) {
   const int top = topmostMenuAt(openMenus, Int2(event.x, event.y));
   if (top < 0) {
+    // Also after a release the editor never saw (it went to the game).
+    menuHoldsPointer = false;
     if (event.x > windowSize.x() - MENU_BUTTON_WIDTH && event.y < MENU_BUTTON_HEIGHT) openMainMenu();
     return false;
   }

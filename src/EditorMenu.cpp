@@ -21,6 +21,14 @@ constexpr int TEXT_MARGIN = 20;
 
 bool strictlyBetween(int v, int low, int high) { return v > low && v < high; }
 
+// A span of `size` starting at `start` moved to lie inside [0, room), or,
+// when it is longer than the room, to cover all of it: then either end can
+// still be dragged into view.
+int keptInside(int start, int size, int room) {
+  const int slack = room - size;
+  return std::clamp(start, std::min(0, slack), std::max(0, slack));
+}
+
 }  // namespace
 
 EditorMenu::EditorMenu(const EditorMenu* parent, std::string title_) : title(std::move(title_)) {
@@ -89,18 +97,6 @@ bool EditorMenu::covers(Int2 point) const {
   if (within(Int2(x, y), Int2(width, height()))) return true;
   return picture != nullptr && within(Int2(x, y + height()), picture->getDisplayedSize());
 }
-
-namespace {
-
-// A span of `size` starting at `start` moved to lie inside [0, room), or,
-// when it is longer than the room, to cover all of it: then either end can
-// still be dragged into view.
-int keptInside(int start, int size, int room) {
-  const int slack = room - size;
-  return std::clamp(start, std::min(0, slack), std::max(0, slack));
-}
-
-}  // namespace
 
 void EditorMenu::keepTitleBarInside(Int2 windowSize) {
   // Nothing is known of a window of size zero.

@@ -143,7 +143,9 @@ TEST_F(MenuStackTest, APressOnAnEntryHoldsThePointerUntilRelease) {
   EXPECT_TRUE(editor.routeMouseToMenus(drag(320, 150), 2));
   EXPECT_TRUE(editor.routeMouseToMenus(release(320, 150), 2));
   EXPECT_FALSE(editor.menuHoldsPointer);
-  // A press outside every menu turns the camera as before.
+  // A press outside every menu turns the camera as before, even when the
+  // release of a press on a menu never came (it went to the game).
+  ASSERT_TRUE(editor.routeMouseToMenus(press(300, 150), 2));
   EXPECT_FALSE(editor.routeMouseToMenus(press(700, 500), 2));
   EXPECT_FALSE(editor.routeMouseToMenus(drag(720, 500), 2));
 }
