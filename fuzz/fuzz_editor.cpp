@@ -43,6 +43,9 @@ constexpr int CURSOR_REACH = 80;
 // fuzzer's time limit under the sanitizers.
 constexpr int MAX_GENERATIONS = 3;
 constexpr int MAX_SHADOW_PASSES = 1;
+// The shadow passes cost far more than linear time in the zones (every zone
+// against its occluders): they run only on a world this small.
+constexpr size_t MAX_SHADOWED_ZONES = 300;
 constexpr size_t MAX_COMMANDS = 96;
 
 // The keys the fuzzer presses: the key map's and the dialog's.
@@ -170,9 +173,16 @@ class EditSession {
   void pressKey(unsigned char key, const EditorHeldKeys& held) {
     if (!editor.dialog.isOpen()) {
       if (key == 'g' && ++generations > MAX_GENERATIONS) return;
-      if (key == 'h' && held.f2 && ++shadowPasses > MAX_SHADOW_PASSES) return;
+      if (key == 'h' && (!shadowsAffordable() || (held.f2 && ++shadowPasses > MAX_SHADOW_PASSES))) return;
     }
     press(key, held);
+  }
+
+  bool shadowsAffordable() const {
+    size_t zones = 0;
+    for (const auto& region : world.getWorldIndexator().tableRegions)
+      if (region != nullptr) zones += region->cubeZones.size();
+    return zones <= MAX_SHADOWED_ZONES;
   }
 
   void press(unsigned char key, const EditorHeldKeys& held) {
@@ -212,7 +222,9 @@ class EditSession {
     if (text == menu_title::HELP || text == menu_title::SELECT_CUBE_TYPE) return;
     const bool generates = text.find("Generate one region") != std::string::npos;
     if (generates && ++generations > MAX_GENERATIONS) return;
-    if (text.find("all regions [F2+h]") != std::string::npos && ++shadowPasses > MAX_SHADOW_PASSES) return;
+    if (text.find("calculate shadows") != std::string::npos &&
+        (!shadowsAffordable() || (text.find("[F2+h]") != std::string::npos && ++shadowPasses > MAX_SHADOW_PASSES)))
+      return;
     const bool loads = text.find("Load world") != std::string::npos;
     guard([&] { editor.runMenuEntry(menu, entry, NB_OBJECT_TYPES); });
     if (loads) startBytes = regionBytes(world);
