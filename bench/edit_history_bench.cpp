@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
   reporter.SetOutputStream(&report);
   reporter.SetErrorStream(&std::cerr);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  printRatio(report, reporter, "one region generation, recorded time / alone time", "BM_GenerateRegionRecorded/iterations:20",
-             "BM_GenerateRegionAlone/iterations:20",
+  printRatio(report, reporter, "one region generation, recorded time / alone time",
+             "BM_GenerateRegionRecorded/iterations:20", "BM_GenerateRegionAlone/iterations:20",
              "<= 50: the record walks the region table once, the generation touches a few regions");
   report << "load average (/proc/loadavg): " << loadAverage() << "\n";
   world.reset();

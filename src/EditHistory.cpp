@@ -114,9 +114,9 @@ RegionChange appendedSince(Int3 absolute, size_t nbZones, size_t nbObjects, cons
 // Removes the items whose identities are listed.
 template <typename T>
 void eraseIdentities(std::vector<T>& list, const std::unordered_set<uint64_t>& identities) {
-  list.erase(std::remove_if(list.begin(), list.end(),
-                            [&](const T& item) { return identities.count(identityOf(item)) != 0; }),
-             list.end());
+  list.erase(
+      std::remove_if(list.begin(), list.end(), [&](const T& item) { return identities.count(identityOf(item)) != 0; }),
+      list.end());
 }
 
 // Puts the items back at their places (ascending), or at the end when the

@@ -147,8 +147,9 @@ TEST_F(HistoryTest, UndoAllGivesTheFileOfBeforeAndRedoAllTheFileOfAfter) {
       {"clearing all", {boxAcrossBorder, clearAll}},
       {"a generation growing the table", {generate}},
       {"shadows of a region and of all", {boxAcrossBorder, shadowsHere, shadowsAll}},
-      {"everything", {placeObjects, boxAcrossBorder, generate, shadowsAll, deleteFromMenu, deleteNearest, clearRegion,
-                      clearAround, generate, clearAll, boxAcrossBorder, shadowsHere}},
+      {"everything",
+       {placeObjects, boxAcrossBorder, generate, shadowsAll, deleteFromMenu, deleteNearest, clearRegion, clearAround,
+        generate, clearAll, boxAcrossBorder, shadowsHere}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -72,29 +72,60 @@ TEST_F(MenuStackTest, APressReachesOnlyTheMenuOnTop) {
   const std::vector<Case> cases = {
       // Entry 6 of the top "Menu" lies over entry 5 of the submenu below,
       // "Clear all cubes and objects in all regions".
-      {"Save and load of the top menu", mainDeleteMain, press(130, 420), true,
-       {"Menu", "Delete cubes and objects", "Save and load"}, 1},
-      {"the submenu where it shows", mainDeleteMain, press(500, 420), true,
-       {"Menu", "Delete cubes and objects", "Menu"}, 0},
-      {"the close box of the top menu", mainDeleteMain, press(390, 60), true,
-       {"Menu", "Delete cubes and objects"}, 1},
-      {"an entry of the newer of two menus at home", {MAIN_AT_HOME, MAIN_AT_HOME}, press(130, 150), true,
-       {"Menu", "Cube aggregate types"}, 1},
-      {"the right button runs an entry too", {MAIN_AT_HOME, MAIN_AT_HOME}, press(130, 150, 2), true,
-       {"Menu", "Cube aggregate types"}, 1},
+      {"Save and load of the top menu",
+       mainDeleteMain,
+       press(130, 420),
+       true,
+       {"Menu", "Delete cubes and objects", "Save and load"},
+       1},
+      {"the submenu where it shows",
+       mainDeleteMain,
+       press(500, 420),
+       true,
+       {"Menu", "Delete cubes and objects", "Menu"},
+       0},
+      {"the close box of the top menu", mainDeleteMain, press(390, 60), true, {"Menu", "Delete cubes and objects"}, 1},
+      {"an entry of the newer of two menus at home",
+       {MAIN_AT_HOME, MAIN_AT_HOME},
+       press(130, 150),
+       true,
+       {"Menu", "Cube aggregate types"},
+       1},
+      {"the right button runs an entry too",
+       {MAIN_AT_HOME, MAIN_AT_HOME},
+       press(130, 150, 2),
+       true,
+       {"Menu", "Cube aggregate types"},
+       1},
       // The left edge belongs to the top menu's box but to no entry; the
       // submenu's last entry lies under it.
-      {"the left edge of the top menu", {DELETE_BELOW, {"Menu", 200, 50, 300}}, press(200, 420), true,
-       {"Delete cubes and objects", "Menu"}, 1},
-      {"the middle button over a menu", mainDeleteMain, press(500, 420, 1), true,
-       {"Menu", "Delete cubes and objects", "Menu"}, 1},
-      {"the wheel over a menu", mainDeleteMain, press(500, 420, 3), true,
-       {"Menu", "Delete cubes and objects", "Menu"}, 1},
+      {"the left edge of the top menu",
+       {DELETE_BELOW, {"Menu", 200, 50, 300}},
+       press(200, 420),
+       true,
+       {"Delete cubes and objects", "Menu"},
+       1},
+      {"the middle button over a menu",
+       mainDeleteMain,
+       press(500, 420, 1),
+       true,
+       {"Menu", "Delete cubes and objects", "Menu"},
+       1},
+      {"the wheel over a menu",
+       mainDeleteMain,
+       press(500, 420, 3),
+       true,
+       {"Menu", "Delete cubes and objects", "Menu"},
+       1},
       {"a close box lying on the Menu button", {MAIN_AT_BUTTON}, press(790, 10), true, {}, 1},
       {"the Menu button where no menu lies", {MAIN_AT_HOME}, press(750, 15), false, {"Menu", "Menu"}, 1},
       {"the Menu button by the wheel", {}, press(750, 15, 4), false, {"Menu"}, 1},
-      {"nothing under the pointer", mainDeleteMain, press(700, 500), false,
-       {"Menu", "Delete cubes and objects", "Menu"}, 1},
+      {"nothing under the pointer",
+       mainDeleteMain,
+       press(700, 500),
+       false,
+       {"Menu", "Delete cubes and objects", "Menu"},
+       1},
       {"a release", mainDeleteMain, release(130, 420), false, {"Menu", "Delete cubes and objects", "Menu"}, 1},
   };
   for (const Case& c : cases) {
@@ -165,17 +196,17 @@ TEST(EditorMenuInside, TitleBarKeptInsideOrCoveringTheWindow) {
     int expectedX, expectedY;
   };
   const Case cases[] = {
-      {100, 50, 300, Int2(800, 600), 100, 50},   // inside already
-      {600, 50, 300, Int2(800, 600), 500, 50},   // close box past the right
-      {-40, -10, 300, Int2(800, 600), 0, 0},     // past the left and the top
-      {100, 590, 300, Int2(800, 600), 100, 570}, // title bar past the bottom
+      {100, 50, 300, Int2(800, 600), 100, 50},    // inside already
+      {600, 50, 300, Int2(800, 600), 500, 50},    // close box past the right
+      {-40, -10, 300, Int2(800, 600), 0, 0},      // past the left and the top
+      {100, 590, 300, Int2(800, 600), 100, 570},  // title bar past the bottom
       // Too narrow: the bar covers the whole width, either end can be
       // dragged into view.
       {600, 50, 300, Int2(250, 600), 0, 50},
       {-80, 50, 300, Int2(250, 600), -50, 50},
       {-20, 50, 300, Int2(250, 600), -20, 50},
-      {100, 50, 300, Int2(800, 20), 100, 0},     // too low: covers it
-      {100, 50, 300, Int2(0, 0), 100, 50},       // no window known yet
+      {100, 50, 300, Int2(800, 20), 100, 0},  // too low: covers it
+      {100, 50, 300, Int2(0, 0), 100, 50},    // no window known yet
   };
   for (const Case& c : cases) {
     EditorMenu menu(nullptr, "Menu");
