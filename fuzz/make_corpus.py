@@ -475,7 +475,52 @@ def save_seeds():
     put("name_backslash", b"saves\\..\\..\\x")
 
 
+def editor_seeds():
+    """Command sequences for fuzz_editor: a command byte (its value modulo 8
+    picks the kind) and its argument bytes, as the target reads them."""
+    put = target("fuzz_editor")
+    keys = ["Left", "Right", "Up", "Down", "PageUp", "PageDown", " ", "d", "Delete", "g", "h", "i", "l", "s",
+            "m", "q", "r", "x", "t", "a", "z", "Ctrl+Z", "Ctrl+Y", "Escape", "Enter", "y", "n", "p"]
+    F2, F3 = 1, 2
+
+    def key(name, held=0):
+        return bytes([0, keys.index(name), held])
+
+    def menu(open_menu, entry):
+        return bytes([2, open_menu, entry])
+
+    def move(axis, big=False, negative=False):
+        return bytes([3, axis | (4 if big else 0) | (8 if negative else 0)])
+
+    def name(index):
+        return bytes([4, index])
+
+    undo, redo = bytes([5, 0]), bytes([5, 1])
+
+    def script(what):
+        return bytes([7, what])
+
+    box = key(" ") + move(0) + move(0) + move(1) + move(2) + key(" ")
+    put("box_undo_redo", box + undo + redo + undo)
+    put("box_across_border", key(" ") + move(0, True) + move(0, True) + move(0) + move(1) + move(2) + key(" ")
+        + undo + redo)
+    put("objects_and_deletes", key("x") + move(0) + key("x") + key("Delete") + key("d") + key("d", F2) + undo
+        + undo + redo)
+    put("generate_and_shadows", move(0, True) + key("g") + key("h") + key("h", F2) + undo + undo + redo)
+    put("hillside", key("g", 8 | (2 << 4)) + undo + redo)
+    put("clear_all", key("Delete", F2) + undo + redo + undo)
+    put("dialog_add", key("q", F3) + name(0) * 6 + key("y") + key("n") + key("y") + key("y"))
+    put("dialog_missing_picture", key("q", F3) + name(0) * 2 + name(2) + name(0) * 3 + key("n") * 4)
+    put("dialog_modify_removed_type", key("PageUp", F3) + key("m", F3) + menu(0, 1) + menu(0, 3) + name(1) * 6
+        + key("y") * 4)
+    put("menus_clear_and_compact", menu(0, 4) + menu(0, 3) + menu(0, 4) + undo + redo)
+    put("menus_generation_settings", menu(0, 3) + menu(0, 0) + menu(1, 6) + menu(0, 3) + undo)
+    put("save_edit_load", key("s") + box + key("l") + undo + box + undo + redo)
+    put("script_moves_object", box + key("x") + script(0) + script(0x2b) + undo + undo + redo + redo)
+
+
 def main():
+    editor_seeds()
     png_seeds()
     tga_seeds()
     jpeg_seeds()

@@ -4,9 +4,11 @@
 #include "world/WorldIndexator.h"
 #include "world/WorldRegion.h"
 
+#include <algorithm>
 #include <cstring>
-#include <map>
+#include <iostream>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -17,13 +19,16 @@ bool sameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-bool sameZone(const CubeZone& a, const CubeZone& b) {
-  if (!sameBits(a.center, b.center) || !sameBits(a.size, b.size) || a.cubeTypeIndex != b.cubeTypeIndex ||
-      a.reserved != b.reserved || a.faceAwayFromLight != b.faceAwayFromLight)
-    return false;
-  for (int f = 0; f < NB_SHADOW_FACES; ++f) {
-    const ShadowTriangleLists::Face pa = a.shadowTriangles[static_cast<size_t>(f)];
-    const ShadowTriangleLists::Face pb = b.shadowTriangles[static_cast<size_t>(f)];
+bool sameBox(const CubeZone& a, const CubeZone& b) {
+  return sameBits(a.center, b.center) && sameBits(a.size, b.size) && a.cubeTypeIndex == b.cubeTypeIndex &&
+         a.reserved == b.reserved;
+}
+
+bool sameShadows(const CubeZone& a, const CubeZone& b) {
+  if (a.faceAwayFromLight != b.faceAwayFromLight) return false;
+  for (size_t f = 0; f < ShadowTriangleLists::NB_FACES; ++f) {
+    const ShadowTriangleLists::Face pa = a.shadowTriangles[f];
+    const ShadowTriangleLists::Face pb = b.shadowTriangles[f];
     if (pa.size() != pb.size()) return false;
     if (!pa.empty() && std::memcmp(pa.data(), pb.data(), pa.size() * sizeof(Float3)) != 0) return false;
   }
@@ -31,74 +36,206 @@ bool sameZone(const CubeZone& a, const CubeZone& b) {
 }
 
 bool sameObject(const CustomObject& a, const CustomObject& b) {
-  return sameBits(a.position, b.position) && a.id == b.id && a.serial == b.serial &&
-         sameBits(a.localVariable1, b.localVariable1) && sameBits(a.localVariable2, b.localVariable2);
+  return sameBits(a.position, b.position) && a.id == b.id && sameBits(a.localVariable1, b.localVariable1) &&
+         sameBits(a.localVariable2, b.localVariable2);
 }
 
-template <typename T, typename Same>
-bool sameList(const std::vector<T>& a, const std::vector<T>& b, Same same) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (!same(a[i], b[i])) return false;
-  return true;
+uint64_t identityOf(const CubeZone& zone) { return zone.identity; }
+uint64_t identityOf(const CustomObject& object) { return object.serial; }
+
+TableExtent extentOf(const WorldIndexator& indexator) {
+  return TableExtent{indexator.tableRegionOrigin, indexator.tableRegionSize};
 }
 
-// The region at an absolute index; null outside the table and where a
-// cell never held content.
-const WorldRegion* regionAt(const WorldIndexator& indexator, Int3 absolute) {
-  const Int3 p = absolute - indexator.tableRegionOrigin;
-  return indexator.isValidIndex(p) ? indexator.findRegion(p) : nullptr;
-}
-
-bool isEmptyAt(const WorldIndexator& indexator, Int3 absolute) {
-  const WorldRegion* region = regionAt(indexator, absolute);
-  return region == nullptr || region->isEmpty();
-}
-
-RegionContent contentOf(const WorldIndexator& indexator, Int3 absolute) {
-  RegionContent content;
-  content.region = absolute;
-  if (const WorldRegion* region = regionAt(indexator, absolute)) {
-    content.zones = region->cubeZones;
-    content.objects = region->customObjects;
-  }
-  return content;
-}
-
-bool holdsNow(const WorldIndexator& indexator, const RegionContent& content) {
-  const WorldRegion* region = regionAt(indexator, content.region);
-  if (region == nullptr) return content.zones.empty() && content.objects.empty();
-  return sameList(region->cubeZones, content.zones, sameZone) &&
-         sameList(region->customObjects, content.objects, sameObject);
-}
-
-struct IndexOrder {
-  bool operator()(const Int3& a, const Int3& b) const {
-    return std::make_tuple(a.x(), a.y(), a.z()) < std::make_tuple(b.x(), b.y(), b.z());
-  }
-};
-
+// Every region of the table with its absolute index, in the table's
+// storage order (cell (x, y, z) at x + (y + z * sizeY) * sizeX).
 template <typename Visit>
-void forEachTableRegion(const WorldIndexator& indexator, Visit visit) {
+void forEachRegion(const WorldIndexator& indexator, Visit visit) {
   const Int3 s = indexator.tableRegionSize;
-  for (int i = 0; i < s.x(); ++i)
+  CHECK(indexator.tableRegions.size() == static_cast<size_t>(indexator.getNbCells()));
+  size_t cell = 0;
+  for (int k = 0; k < s.z(); ++k)
     for (int j = 0; j < s.y(); ++j)
-      for (int k = 0; k < s.z(); ++k) visit(indexator.tableRegionOrigin + Int3(i, j, k));
+      for (int i = 0; i < s.x(); ++i, ++cell)
+        if (WorldRegion* region = indexator.tableRegions[cell].get())
+          visit(*region, indexator.tableRegionOrigin + Int3(i, j, k));
 }
 
-size_t contentBytes(const std::vector<RegionContent>& regions) {
-  size_t total = 0;
-  for (const RegionContent& content : regions) total += content.byteSize();
+// The list differences of one kind. During a step items are only removed
+// from a list or appended to it, so the items kept appear in both lists in
+// the same order, and `now` is the kept items followed by the added ones:
+// one walk finds them. Items changed in a way `same` tells count as removed
+// and added again; any other order still gives a difference that undo and
+// redo apply exactly, only a larger one. Calls kept(before, now) for each
+// pair kept.
+template <typename T, typename Same, typename Kept>
+void diffList(const std::vector<T>& before, const std::vector<T>& now, Same same,
+              std::vector<RegionChange::Placed<T>>& removed, std::vector<RegionChange::Placed<T>>& added, Kept kept) {
+  size_t j = 0;
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (j < now.size() && identityOf(now[j]) == identityOf(before[i]) && same(before[i], now[j])) {
+      kept(before[i], now[j]);
+      ++j;
+    } else {
+      removed.push_back({i, before[i]});
+    }
+  }
+  for (; j < now.size(); ++j) added.push_back({j, now[j]});
+}
+
+RegionChange diffRegion(Int3 absolute, const std::vector<CubeZone>& zonesBefore,
+                        const std::vector<CustomObject>& objectsBefore, const std::vector<CubeZone>& zonesNow,
+                        const std::vector<CustomObject>& objectsNow) {
+  RegionChange change;
+  change.region = absolute;
+  // Zones that stayed but whose shadow data changed.
+  diffList(zonesBefore, zonesNow, sameBox, change.removedZones, change.addedZones,
+           [&](const CubeZone& before, const CubeZone& now) {
+             if (sameShadows(before, now)) return;
+             change.shadowsBefore.push_back({before.identity, before.shadowTriangles, before.faceAwayFromLight});
+             change.shadowsAfter.push_back({now.identity, now.shadowTriangles, now.faceAwayFromLight});
+           });
+  diffList(objectsBefore, objectsNow, sameObject, change.removedObjects, change.addedObjects,
+           [](const CustomObject&, const CustomObject&) {});
+  return change;
+}
+
+// What a step that only appended to a region's lists added to them.
+RegionChange appendedSince(Int3 absolute, size_t nbZones, size_t nbObjects, const WorldRegion& region) {
+  RegionChange change;
+  change.region = absolute;
+  CHECK(nbZones <= region.cubeZones.size() && nbObjects <= region.customObjects.size());
+  for (size_t j = nbZones; j < region.cubeZones.size(); ++j) change.addedZones.push_back({j, region.cubeZones[j]});
+  for (size_t j = nbObjects; j < region.customObjects.size(); ++j)
+    change.addedObjects.push_back({j, region.customObjects[j]});
+  return change;
+}
+
+// Removes the items whose identities are listed.
+template <typename T>
+void eraseIdentities(std::vector<T>& list, const std::unordered_set<uint64_t>& identities) {
+  list.erase(
+      std::remove_if(list.begin(), list.end(), [&](const T& item) { return identities.count(identityOf(item)) != 0; }),
+      list.end());
+}
+
+// Puts the items back at their places (ascending), or at the end when the
+// list has become shorter than a place.
+template <typename T>
+void insertPlaced(std::vector<T>& list, const std::vector<RegionChange::Placed<T>>& placed) {
+  for (const auto& p : placed) {
+    const size_t at = std::min(p.index, list.size());
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), p.item);
+  }
+}
+
+template <typename T>
+std::unordered_set<uint64_t> identitiesOf(const std::vector<RegionChange::Placed<T>>& placed) {
+  std::unordered_set<uint64_t> identities;
+  for (const auto& p : placed) identities.insert(identityOf(p.item));
+  return identities;
+}
+
+// Resizes the table to the box from `first` to `last` (absolute indices).
+void resizeTableTo(WorldIndexator& indexator, Int3 first, Int3 last) {
+  const Int3 origin = indexator.tableRegionOrigin;
+  const Int3 end = origin + indexator.tableRegionSize;
+  const Int3 modMin = first - origin;
+  const Int3 modMax = last + Int3(1, 1, 1) - end;
+  if (modMin == Int3(0, 0, 0) && modMax == Int3(0, 0, 0)) return;
+  int64_t cells = 1;
+  for (int a = 0; a < 3; ++a) cells *= static_cast<int64_t>(last[a]) - first[a] + 1;
+  CHECK_MSG(cells <= WorldIndexator::maxTableCells(), "the region table is too large");
+  indexator.resizeTable(modMin, modMax);
+}
+
+// The table over `target`, every region with content and the regions of
+// `changes`: content is never dropped, and the changes find their regions.
+void fitTable(WorldIndexator& indexator, const TableExtent& target, const std::vector<RegionChange>& changes) {
+  Int3 first = target.origin;
+  Int3 last = target.origin + target.size - Int3(1, 1, 1);
+  const auto cover = [&](Int3 a) {
+    for (int axis = 0; axis < 3; ++axis) {
+      first[axis] = std::min(first[axis], a[axis]);
+      last[axis] = std::max(last[axis], a[axis]);
+    }
+  };
+  forEachRegion(indexator, [&](const WorldRegion& region, Int3 absolute) {
+    if (!region.isEmpty()) cover(absolute);
+  });
+  for (const RegionChange& change : changes) cover(change.region);
+  resizeTableTo(indexator, first, last);
+}
+
+WorldRegion& regionAt(WorldIndexator& indexator, Int3 absolute) {
+  const Int3 p = absolute - indexator.tableRegionOrigin;
+  CHECK(indexator.isValidIndex(p));
+  return *indexator.getRegion(p);
+}
+
+// Removes the object with that serial from the region, or from wherever
+// it went since (the script moves objects).
+void eraseObject(WorldIndexator& indexator, WorldRegion& home, uint64_t serial) {
+  const auto erase = [&](WorldRegion& region) {
+    auto& objects = region.customObjects;
+    auto found = std::find_if(objects.begin(), objects.end(),
+                              [&](const CustomObject& object) { return object.serial == serial; });
+    if (found == objects.end()) return false;
+    objects.erase(found);
+    region.dropGeometry();
+    return true;
+  };
+  if (erase(home)) return;
+  bool done = false;
+  forEachRegion(indexator, [&](WorldRegion& region, Int3) {
+    if (!done) done = erase(region);
+  });
+}
+
+void applyChange(WorldIndexator& indexator, const RegionChange& change, bool forward) {
+  const auto& zonesOut = forward ? change.removedZones : change.addedZones;
+  const auto& zonesIn = forward ? change.addedZones : change.removedZones;
+  const auto& objectsOut = forward ? change.removedObjects : change.addedObjects;
+  const auto& objectsIn = forward ? change.addedObjects : change.removedObjects;
+  const auto& shadows = forward ? change.shadowsAfter : change.shadowsBefore;
+  WorldRegion& region = regionAt(indexator, change.region);
+  eraseIdentities(region.cubeZones, identitiesOf(zonesOut));
+  std::unordered_map<uint64_t, CubeZone*> zonesById;
+  for (CubeZone& zone : region.cubeZones) zonesById.emplace(zone.identity, &zone);
+  for (const RegionChange::Shadows& s : shadows) {
+    auto found = zonesById.find(s.zone);
+    if (found == zonesById.end()) continue;
+    found->second->shadowTriangles = s.lists;
+    found->second->faceAwayFromLight = s.faceAwayFromLight;
+  }
+  insertPlaced(region.cubeZones, zonesIn);
+  for (const auto& placed : objectsOut) eraseObject(indexator, region, placed.item.serial);
+  insertPlaced(region.customObjects, objectsIn);
+  region.dropGeometry();
+  noteCustomObjectListsChanged();
+}
+
+size_t shadowBytes(const std::vector<RegionChange::Shadows>& list) {
+  size_t total = list.capacity() * sizeof(RegionChange::Shadows);
+  for (const RegionChange::Shadows& s : list) total += s.lists.byteSize();
   return total;
 }
 
 }  // namespace
 
-size_t RegionContent::byteSize() const {
-  size_t total =
-      sizeof(RegionContent) + zones.capacity() * sizeof(CubeZone) + objects.capacity() * sizeof(CustomObject);
-  for (const CubeZone& zone : zones) total += zone.shadowTriangles.byteSize();
-  return total;
+bool RegionChange::empty() const {
+  return removedZones.empty() && addedZones.empty() && removedObjects.empty() && addedObjects.empty() &&
+         shadowsBefore.empty();
+}
+
+size_t RegionChange::byteSize() const {
+  size_t total = sizeof(RegionChange);
+  for (const auto* zones : {&removedZones, &addedZones}) {
+    total += zones->capacity() * sizeof(Placed<CubeZone>);
+    for (const auto& placed : *zones) total += placed.item.shadowTriangles.byteSize();
+  }
+  total += (removedObjects.capacity() + addedObjects.capacity()) * sizeof(Placed<CustomObject>);
+  return total + shadowBytes(shadowsBefore) + shadowBytes(shadowsAfter);
 }
 
 EditScope EditScope::everything() {
@@ -107,51 +244,122 @@ EditScope EditScope::everything() {
   return scope;
 }
 
-EditScope EditScope::region(Int3 absoluteIndex) { return regionBox(absoluteIndex, absoluteIndex); }
-
-EditScope EditScope::regionBox(Int3 first, Int3 last) {
+EditScope EditScope::region(Int3 absoluteIndex) {
   EditScope scope;
-  for (int x = first.x(); x <= last.x(); ++x)
-    for (int y = first.y(); y <= last.y(); ++y)
-      for (int z = first.z(); z <= last.z(); ++z) scope.regions.push_back(Int3(x, y, z));
+  scope.regions.push_back(absoluteIndex);
   return scope;
+}
+
+bool EditHistory::IndexOrder::operator()(const Int3& a, const Int3& b) const {
+  return std::make_tuple(a.x(), a.y(), a.z()) < std::make_tuple(b.x(), b.y(), b.z());
 }
 
 EditHistory::EditHistory(size_t byteBudget_) : byteBudget(byteBudget_) {}
 
+EditHistory::~EditHistory() {
+  if (worldRegionObserver == this) worldRegionObserver = nullptr;
+}
+
 void EditHistory::begin(const WorldIndexator& indexator, const EditScope& scope) {
   CHECK(!recording);
+  CHECK(worldRegionObserver == nullptr);
   recording = true;
-  recordingWholeTable = scope.wholeTable;
-  before.clear();
-  if (scope.wholeTable) {
-    forEachTableRegion(indexator, [&](Int3 a) {
-      if (!isEmptyAt(indexator, a)) before.push_back(contentOf(indexator, a));
-    });
-    return;
+  extentBefore = extentOf(indexator);
+  regionsAtBegin.clear();
+  snapshots.clear();
+  regionsAtBegin.reserve(regionsAtLastBegin);
+  forEachRegion(indexator, [&](const WorldRegion& region, Int3 absolute) {
+    regionsAtBegin.emplace(&region, absolute);
+    if (scope.wholeTable) snapshot(region, absolute);
+  });
+  for (Int3 absolute : scope.regions) {
+    const Int3 p = absolute - indexator.tableRegionOrigin;
+    if (!indexator.isValidIndex(p)) continue;
+    if (const WorldRegion* region = indexator.findRegion(p)) snapshot(*region, absolute);
   }
-  for (Int3 a : scope.regions) before.push_back(contentOf(indexator, a));
+  regionsAtLastBegin = regionsAtBegin.size();
+  worldRegionObserver = this;
+}
+
+const Int3* EditHistory::absoluteAtBegin(const WorldRegion& region) const {
+  CHECK(recording);
+  // A region made during the step was empty when it began.
+  const auto found = regionsAtBegin.find(&region);
+  return found != regionsAtBegin.end() ? &found->second : nullptr;
+}
+
+void EditHistory::snapshot(const WorldRegion& region, Int3 absolute) {
+  const auto found = snapshots.find(absolute);
+  if (found != snapshots.end() && found->second.copied) return;
+  const bool lengthsTaken = found != snapshots.end();
+  Snapshot& kept = snapshots[absolute];
+  // What the step appended since the lengths were taken is not part of it.
+  const size_t nbZones = lengthsTaken ? kept.nbZones : region.cubeZones.size();
+  const size_t nbObjects = lengthsTaken ? kept.nbObjects : region.customObjects.size();
+  CHECK(nbZones <= region.cubeZones.size() && nbObjects <= region.customObjects.size());
+  kept.copied = true;
+  kept.zones.assign(region.cubeZones.begin(), region.cubeZones.begin() + static_cast<std::ptrdiff_t>(nbZones));
+  kept.objects.assign(region.customObjects.begin(),
+                      region.customObjects.begin() + static_cast<std::ptrdiff_t>(nbObjects));
+}
+
+void EditHistory::aboutToAppend(const WorldRegion& region) {
+  const Int3* absolute = absoluteAtBegin(region);
+  if (absolute == nullptr || snapshots.count(*absolute) != 0) return;
+  Snapshot& kept = snapshots[*absolute];
+  kept.nbZones = region.cubeZones.size();
+  kept.nbObjects = region.customObjects.size();
+}
+
+void EditHistory::aboutToChange(const WorldRegion& region) {
+  if (const Int3* absolute = absoluteAtBegin(region)) snapshot(region, *absolute);
+}
+
+void EditHistory::aboutToBeDestroyed(const WorldRegion& region) {
+  aboutToChange(region);
+  // Its address may serve a region made later in the step.
+  regionsAtBegin.erase(&region);
 }
 
 bool EditHistory::commit(const WorldIndexator& indexator, const std::string& label) {
   CHECK(recording);
+  CHECK(worldRegionObserver == this);
+  worldRegionObserver = nullptr;
   recording = false;
   Step step;
   step.label = label;
-  std::map<Int3, bool, IndexOrder> seen;
-  for (RegionContent& content : before) {
-    if (seen[content.region]) continue;
-    seen[content.region] = true;
-    if (!holdsNow(indexator, content)) step.regions.push_back(std::move(content));
+  step.before = extentBefore;
+  step.after = extentOf(indexator);
+  const std::vector<CubeZone> noZones;
+  const std::vector<CustomObject> noObjects;
+  std::map<Int3, bool, IndexOrder> visited;
+  const auto keep = [&](RegionChange change) {
+    if (!change.empty()) step.regions.push_back(std::move(change));
+  };
+  forEachRegion(indexator, [&](const WorldRegion& region, Int3 absolute) {
+    const auto snap = snapshots.find(absolute);
+    const bool existedUnchanged = regionsAtBegin.count(&region) != 0 && snap == snapshots.end();
+    if (existedUnchanged) return;
+    visited[absolute] = true;
+    if (snap == snapshots.end())
+      keep(diffRegion(absolute, noZones, noObjects, region.cubeZones, region.customObjects));
+    else if (!snap->second.copied)
+      keep(appendedSince(absolute, snap->second.nbZones, snap->second.nbObjects, region));
+    else
+      keep(diffRegion(absolute, snap->second.zones, snap->second.objects, region.cubeZones, region.customObjects));
+  });
+  // Regions that held content and are gone from the table (a region is
+  // copied before it is destroyed).
+  for (const auto& entry : snapshots) {
+    if (visited.count(entry.first) != 0) continue;
+    CHECK(entry.second.copied);
+    keep(diffRegion(entry.first, entry.second.zones, entry.second.objects, noZones, noObjects));
   }
-  // Regions that were empty before and are not any more.
-  if (recordingWholeTable)
-    forEachTableRegion(indexator, [&](Int3 a) {
-      if (seen.count(a) == 0 && !isEmptyAt(indexator, a)) step.regions.push_back(RegionContent{a, {}, {}});
-    });
-  before.clear();
-  if (step.regions.empty()) return false;
-  step.bytes = contentBytes(step.regions);
+  regionsAtBegin.clear();
+  snapshots.clear();
+  if (step.regions.empty() && step.before == step.after) return false;
+  step.bytes = sizeof(Step);
+  for (const RegionChange& change : step.regions) step.bytes += change.byteSize();
   for (const Step& dropped : redoSteps) bytes -= dropped.bytes;
   redoSteps.clear();
   bytes += step.bytes;
@@ -160,17 +368,16 @@ bool EditHistory::commit(const WorldIndexator& indexator, const std::string& lab
   return true;
 }
 
-void EditHistory::swapWithWorld(WorldIndexator& indexator, Step& step) {
-  for (RegionContent& content : step.regions) {
-    // A region outside the table is empty; the table grows to take content back.
-    if (!indexator.reserveRegions(content.region, content.region)) continue;
-    WorldRegion* region = indexator.getRegion(content.region - indexator.tableRegionOrigin);
-    std::swap(region->cubeZones, content.zones);
-    std::swap(region->customObjects, content.objects);
-    region->dropGeometry();
-    noteCustomObjectListsChanged();
+void EditHistory::apply(WorldIndexator& indexator, const Step& step, bool forward) {
+  const TableExtent& target = forward ? step.after : step.before;
+  fitTable(indexator, target, step.regions);
+  if (forward) {
+    for (const RegionChange& change : step.regions) applyChange(indexator, change, true);
+  } else {
+    for (auto change = step.regions.rbegin(); change != step.regions.rend(); ++change)
+      applyChange(indexator, *change, false);
   }
-  step.bytes = contentBytes(step.regions);
+  fitTable(indexator, target, {});
 }
 
 bool EditHistory::undo(WorldIndexator& indexator, std::string& label) {
@@ -178,12 +385,9 @@ bool EditHistory::undo(WorldIndexator& indexator, std::string& label) {
   if (undoSteps.empty()) return false;
   Step step = std::move(undoSteps.back());
   undoSteps.pop_back();
-  bytes -= step.bytes;
-  swapWithWorld(indexator, step);
-  bytes += step.bytes;
+  apply(indexator, step, false);
   label = step.label;
   redoSteps.push_back(std::move(step));
-  keepWithinBudget();
   return true;
 }
 
@@ -192,31 +396,32 @@ bool EditHistory::redo(WorldIndexator& indexator, std::string& label) {
   if (redoSteps.empty()) return false;
   Step step = std::move(redoSteps.back());
   redoSteps.pop_back();
-  bytes -= step.bytes;
-  swapWithWorld(indexator, step);
-  bytes += step.bytes;
+  apply(indexator, step, true);
   label = step.label;
   undoSteps.push_back(std::move(step));
-  keepWithinBudget();
   return true;
 }
 
 void EditHistory::clear() {
+  if (worldRegionObserver == this) worldRegionObserver = nullptr;
   undoSteps.clear();
   redoSteps.clear();
-  before.clear();
+  regionsAtBegin.clear();
+  snapshots.clear();
   recording = false;
   bytes = 0;
 }
 
 void EditHistory::keepWithinBudget() {
-  // The oldest step to undo goes first, then the step redone last.
-  while (bytes > byteBudget && !undoSteps.empty()) {
+  // The oldest steps go first; the one just filed always stays.
+  size_t dropped = 0;
+  while (bytes > byteBudget && undoSteps.size() > 1) {
     bytes -= undoSteps.front().bytes;
     undoSteps.pop_front();
+    ++dropped;
   }
-  while (bytes > byteBudget && !redoSteps.empty()) {
-    bytes -= redoSteps.front().bytes;
-    redoSteps.pop_front();
-  }
+  if (dropped == 0) return;
+  const bool megabytes = byteBudget >= (size_t(1) << 20);
+  std::cout << "Undo history: the " << dropped << " oldest steps are dropped to stay within "
+            << (megabytes ? byteBudget >> 20 : byteBudget) << (megabytes ? " MB" : " bytes") << std::endl;
 }

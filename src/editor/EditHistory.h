@@ -3,50 +3,85 @@
 #include "core/BasicVector.h"
 #include "world/CubeZone.h"
 #include "world/CustomObject.h"
+#include "world/WorldRegion.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class WorldIndexator;
 
-// The zones (with their shadow data) and objects of one region, by
-// absolute region index.
-struct RegionContent {
-  Int3 region;
-  std::vector<CubeZone> zones;
-  std::vector<CustomObject> objects;
-
-  size_t byteSize() const;
-};
-
-// The regions an editing operation may change: a list of absolute region
-// indices, or the whole table.
+// Regions whose content is copied when a step begins, besides those that
+// announce a change themselves: for changes made to zones directly (the
+// shadow passes), a list of absolute region indices or the whole table.
 struct EditScope {
   bool wholeTable = false;
   std::vector<Int3> regions;
 
+  static EditScope none() { return EditScope(); }
   static EditScope everything();
   static EditScope region(Int3 absoluteIndex);
-  // Every region of the box of absolute indices, both corners included.
-  static EditScope regionBox(Int3 first, Int3 last);
 };
 
-// Undo and redo of editing operations on the regions. Before an operation
-// the regions it may change are copied; afterwards only those that did
-// change are kept as one step. Undoing a step swaps the kept content with
-// the present one, so the same step redoes it. The steps together hold at
-// most a byte budget; the oldest are dropped first.
-class EditHistory {
+// What one step changed in one region (absolute index): the zones and
+// objects it removed, each with its place in the list before the step, the
+// zones and objects it added, each with its place after the step, and the
+// shadow data it replaced on zones that stayed.
+struct RegionChange {
+  template <typename T>
+  struct Placed {
+    size_t index;
+    T item;
+  };
+  struct Shadows {
+    uint64_t zone;
+    ShadowTriangleLists lists;
+    std::array<bool, NB_SHADOW_FACES> faceAwayFromLight;
+  };
+
+  Int3 region;
+  std::vector<Placed<CubeZone>> removedZones, addedZones;
+  std::vector<Placed<CustomObject>> removedObjects, addedObjects;
+  std::vector<Shadows> shadowsBefore, shadowsAfter;
+
+  bool empty() const;
+  size_t byteSize() const;
+};
+
+// The region table's extent: absolute index of its first cell, and size.
+struct TableExtent {
+  Int3 origin, size;
+  bool operator==(const TableExtent& other) const { return origin == other.origin && size == other.size; }
+};
+
+// Undo and redo of editing steps as the inverse of each step. While a step
+// runs, every region that is about to change is copied once (one that only
+// gets items appended keeps just its lengths); when it ends only the
+// difference is kept: what the step added (found again by the
+// zones' identities and the objects' serials), what it removed or replaced
+// (as it was, with its place in the lists). Undoing removes exactly what
+// the step added, wherever it is now, and puts back what it removed, so
+// whatever else changed in between (a script moving an object, making
+// zones) stays. Redoing makes the step's change again. The table's extent
+// is part of the step. The steps together keep within a byte budget by
+// dropping the oldest, but the latest step is always kept.
+class EditHistory : public WorldRegionObserver {
  public:
   static constexpr size_t DEFAULT_BYTE_BUDGET = size_t(64) << 20;
 
   explicit EditHistory(size_t byteBudget = DEFAULT_BYTE_BUDGET);
+  ~EditHistory() override;
+  EditHistory(const EditHistory&) = delete;
+  EditHistory& operator=(const EditHistory&) = delete;
 
-  void begin(const WorldIndexator& indexator, const EditScope& scope);
-  // Files the changed regions as a step named `label` (dropping what could
-  // be redone); false, with nothing filed, when no region changed.
+  void begin(const WorldIndexator& indexator, const EditScope& scope = EditScope::none());
+  // Files what changed as a step named `label` (dropping what could be
+  // redone); false, with nothing filed, when nothing changed.
   bool commit(const WorldIndexator& indexator, const std::string& label);
 
   // The label of the step undone or redone; false when there is none.
@@ -58,21 +93,43 @@ class EditHistory {
   size_t nbRedoSteps() const { return redoSteps.size(); }
   size_t heldBytes() const { return bytes; }
 
+  void aboutToAppend(const WorldRegion& region) override;
+  void aboutToChange(const WorldRegion& region) override;
+  void aboutToBeDestroyed(const WorldRegion& region) override;
+
  private:
   struct Step {
     std::string label;
-    std::vector<RegionContent> regions;
+    std::vector<RegionChange> regions;
+    TableExtent before, after;
     size_t bytes = 0;
   };
+  // A region as it was when the step began: its lists copied, or, while
+  // the step only appended to them, just their lengths then.
+  struct Snapshot {
+    bool copied = false;
+    size_t nbZones = 0, nbObjects = 0;
+    std::vector<CubeZone> zones;
+    std::vector<CustomObject> objects;
+  };
+  struct IndexOrder {
+    bool operator()(const Int3& a, const Int3& b) const;
+  };
 
-  static void swapWithWorld(WorldIndexator& indexator, Step& step);
+  void snapshot(const WorldRegion& region, Int3 absolute);
+  const Int3* absoluteAtBegin(const WorldRegion& region) const;
+  static void apply(WorldIndexator& indexator, const Step& step, bool forward);
   void keepWithinBudget();
 
   size_t byteBudget;
   size_t bytes = 0;
   bool recording = false;
-  bool recordingWholeTable = false;
-  std::vector<RegionContent> before;
+  TableExtent extentBefore;
+  // While recording: the regions that existed when the step began, and
+  // copies of those that changed, as they were then.
+  std::unordered_map<const WorldRegion*, Int3> regionsAtBegin;
+  size_t regionsAtLastBegin = 0;
+  std::map<Int3, Snapshot, IndexOrder> snapshots;
   std::deque<Step> undoSteps;
   std::deque<Step> redoSteps;
 };

@@ -55,7 +55,8 @@ Int3 Editor3D::absoluteRegionOf(Float3 worldPosition) const {
 
 void Editor3D::updateCamera() {
   Scene3D& scene = *deviceManager->scene3D;
-  if (deviceManager->mouseButtonDown[0]) {
+  // A drag that started on a menu stays with the menu.
+  if (deviceManager->mouseButtonDown[0] && !menuHoldsPointer) {
     viewQuarter = viewQuarterOfYaw(scene.camera.angleY);
     cameraYaw = static_cast<float>(viewQuarter) * 90.f + 180.f;
   } else {
@@ -65,32 +66,58 @@ void Editor3D::updateCamera() {
 }
 
 void Editor3D::handleMouse(const MouseEvent& event, int nbObjectTypes, const MouseButtonFlags& heldAtEvent) {
-  if (event.state == MOUSE_PRESSED) {
+  windowSize = deviceManager->windowSize;
+  const bool forMenus = routeMouseToMenus(event, nbObjectTypes);
+  if (event.state == MOUSE_PRESSED && !forMenus) {
     if (event.button == WHEEL_UP && cameraDistance > 0.f) cameraDistance -= WHEEL_STEP;
     if (event.button == WHEEL_DOWN && cameraDistance < MAX_CAMERA_DISTANCE) cameraDistance += WHEEL_STEP;
   }
   // A motion that reached the pump before the press of the left button
   // (state 3) does not turn the camera, even when the press is handled in
-  // the same frame.
+  // the same frame. The pointer position is followed in every case, so the
+  // camera does not jump when a drag starts after a menu let it go.
   if (event.state == MOUSE_DRAGGED || event.state == MOUSE_MOVED)
     deviceManager->scene3D->mouseLook(Int2(event.x, event.y),
-                                      event.state == MOUSE_DRAGGED && heldAtEvent[0]);
-  if (event.state == MOUSE_PRESSED && event.x > deviceManager->windowSize.x() - MENU_BUTTON_WIDTH &&
-      event.y < MENU_BUTTON_HEIGHT)
-    openMainMenu();
+                                      !forMenus && event.state == MOUSE_DRAGGED && heldAtEvent[0]);
+}
 
-  for (size_t i = 0; i < openMenus.size(); ++i) {
-    EditorMenu& menu = *openMenus[i];
-    const int result = menu.handleEvent(event);
-    if (result == EditorMenu::CLOSED) {
-      closeMenu(menu);
-      return;
+bool Editor3D::routeMouseToMenus(const MouseEvent& event, int nbObjectTypes) {
+  switch (event.state) {
+    case MOUSE_PRESSED: return routePress(event, nbObjectTypes);
+    case MOUSE_RELEASED: {
+      for (const std::unique_ptr<EditorMenu>& menu : openMenus) menu->handleEvent(event);
+      const bool wasHeld = menuHoldsPointer;
+      menuHoldsPointer = false;
+      return wasHeld;
     }
-    if (result == EditorMenu::DRAGGED) return;
-    if (result == EditorMenu::NOTHING) continue;
-    runMenuEntry(menu, result, nbObjectTypes);
-    return;
+    case MOUSE_DRAGGED:
+      // Only the menu whose title bar took the press is dragged.
+      for (const std::unique_ptr<EditorMenu>& menu : openMenus)
+        if (menu->handleEvent(event) == EditorMenu::DRAGGED) {
+          keepInsideWindow(*menu);
+          break;
+        }
+      return menuHoldsPointer;
+    default: return menuHoldsPointer;
   }
+}
+
+bool Editor3D::routePress(const MouseEvent& event, int nbObjectTypes) {
+  const int top = topmostMenuAt(openMenus, Int2(event.x, event.y));
+  if (top < 0) {
+    // Also after a release the editor never saw (it went to the game).
+    menuHoldsPointer = false;
+    if (event.x > windowSize.x() - MENU_BUTTON_WIDTH && event.y < MENU_BUTTON_HEIGHT) openMainMenu();
+    return false;
+  }
+  menuHoldsPointer = true;
+  EditorMenu& menu = *openMenus[static_cast<size_t>(top)];
+  const int result = menu.handleEvent(event);
+  if (result == EditorMenu::CLOSED)
+    closeMenu(menu);
+  else if (result >= 0)
+    runMenuEntry(menu, result, nbObjectTypes);
+  return true;
 }
 
 Int3 Editor3D::moveDirection(int key) const {

@@ -7,6 +7,7 @@
 #include "editor/EditorMenuTree.h"
 #include "input/MouseEvent.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +35,11 @@ class Editor3D {
   // press arrived, mouse events with the buttons held when they arrived.
   void handleKey(unsigned char key, int nbObjectTypes, const EditorHeldKeys& held);
   void handleMouse(const MouseEvent& event, int nbObjectTypes, const MouseButtonFlags& heldAtEvent);
+  // The menus' and the "Menu" button's share of a mouse event: a press goes
+  // to the menu drawn on top at the pointer and to nothing else. True when
+  // the event belongs to the menus (that press, and every event until the
+  // buttons are released), so that it does not turn the camera.
+  bool routeMouseToMenus(const MouseEvent& event, int nbObjectTypes);
   void updateCamera();
   void drawCursor() const;
   void drawOverlay(Font& font, int nbObjectTypes);
@@ -81,6 +87,17 @@ class Editor3D {
   bool pickConfirmed = false;
   float cursorBoxSize = 2.5f;
   EditHistory history;
+  // A press was taken by a menu and its button is not released yet.
+  bool menuHoldsPointer = false;
+  // The type the dialog modifies: its index and identity when it started.
+  int dialogTypeIndex = -1;
+  uint64_t dialogTypeIdentity = 0;
+  // Why the last dialog ended without change, shown on the overlay's
+  // bottom line until the next key; empty when there is nothing to show.
+  std::string notice;
+  // The window the menus are kept inside (taken from the device at each
+  // mouse event and drawing; nothing is kept inside before that).
+  Int2 windowSize{0, 0};
 
  private:
   int nbCubeTypes() const;
@@ -93,6 +110,9 @@ class Editor3D {
   void runKeyCommand(const EditorKeyChoice& choice, unsigned char key, int nbObjectTypes, bool f2Held);
   void handleDialogKey(unsigned char key);
   void finishDialog();
+  bool dialogTypeStillExists() const;
+  // The log gets the full line, the overlay's bottom line a short one.
+  void endDialogWithoutChange(const std::string& logLine, const std::string& shown);
   void startDialog(bool modify);
   void selectLastButOneCubeType();
   void removeLastCubeType();
@@ -116,6 +136,8 @@ class Editor3D {
   void undo();
   void redo();
 
+  bool routePress(const MouseEvent& event, int nbObjectTypes);
+  void keepInsideWindow(EditorMenu& menu);
   void openSubmenu(EditorMenu& parent, const MenuChoice& choice, const std::string& title);
   void fillMenu(EditorMenu& menu);
 
@@ -124,6 +146,9 @@ class Editor3D {
 
 // The world box (centre and size) that a creation between two cells fills.
 void pickBox(Int3 start, Int3 current, Float3& centre, Float3& size);
+
+// The cursor's cell as the overlay shows it: "Cursor X Y Z".
+std::string cursorCellText(Int3 cell);
 
 // The view quarter of a camera yaw (its accumulated angle about y), 0 to 3.
 int viewQuarterOfYaw(float cameraAngleY);

@@ -8,19 +8,10 @@
 #include "world/WorldIndexator.h"
 #include "world/ZoneCreation.h"
 
-#include <algorithm>
-#include <cmath>
 #include <iostream>
 
-namespace {
-
-// Floor division: the region index of a cell on one axis.
-int regionOfCell(int cell, int regionCubes) {
-  return static_cast<int>(std::floor(static_cast<double>(cell) / static_cast<double>(regionCubes)));
-}
-
-}  // namespace
-
+// Zones and objects announce their changes to the history; the shadow
+// passes change zones in place, so their regions are copied beforehand.
 void Editor3D::recordEdit(const EditScope& scope, const char* label, const std::function<void()>& edit) {
   WorldIndexator& indexator = indexedWorld->getWorldIndexator();
   history.begin(indexator, scope);
@@ -29,31 +20,25 @@ void Editor3D::recordEdit(const EditScope& scope, const char* label, const std::
 }
 
 void Editor3D::createBox(Int3 a, Int3 b) {
-  // One region more on every side than the pieces can reach.
-  Int3 first, last;
-  const int rc = regionCubes();
-  for (int i = 0; i < 3; ++i) {
-    first[i] = regionOfCell(std::min(a[i], b[i]), rc) - 1;
-    last[i] = regionOfCell(std::max(a[i], b[i]), rc) + 1;
-  }
-  recordEdit(EditScope::regionBox(first, last), "create cubes",
-             [&] { createZones(*indexedWorld, a, b, currentCubeType); });
+  recordEdit(EditScope::none(), "create cubes", [&] { createZones(*indexedWorld, a, b, currentCubeType); });
 }
 
 void Editor3D::placeObject() {
   const Float3 p = cursorWorldPosition();
   const Int3 region = absoluteRegionOf(p);
   // A cursor beyond what the table can hold places nothing, as a box there
-  // creates nothing; filing the object would end the program.
-  if (!indexedWorld->getWorldIndexator().reserveRegions(region, region)) return;
-  recordEdit(EditScope::region(region), "place script object",
-             [&] { indexedWorld->addCustomObject(p, currentScriptObjectType); });
+  // creates nothing; filing the object would end the program. The table's
+  // growth is part of the step.
+  recordEdit(EditScope::none(), "place script object", [&] {
+    if (indexedWorld->getWorldIndexator().reserveRegions(region, region))
+      indexedWorld->addCustomObject(p, currentScriptObjectType);
+  });
 }
 
 void Editor3D::deleteAtCursor(bool compact) {
   const Float3 p = cursorWorldPosition();
   WorldIndexator& indexator = indexedWorld->getWorldIndexator();
-  recordEdit(EditScope::region(absoluteRegionOf(p)), "delete at cursor", [&] {
+  recordEdit(EditScope::none(), "delete at cursor", [&] {
     indexator.removeAt(p);
     if (compact) indexator.compactTable();
   });
@@ -62,7 +47,7 @@ void Editor3D::deleteAtCursor(bool compact) {
 void Editor3D::deleteNearest(bool compact) {
   const Float3 p = cursorWorldPosition();
   WorldIndexator& indexator = indexedWorld->getWorldIndexator();
-  recordEdit(EditScope::region(absoluteRegionOf(p)), "delete nearest", [&] {
+  recordEdit(EditScope::none(), "delete nearest", [&] {
     indexator.removeNearest(p);
     if (compact) indexator.compactTable();
   });
@@ -71,7 +56,7 @@ void Editor3D::deleteNearest(bool compact) {
 void Editor3D::clearRegionAtCursor(bool compact) {
   const Float3 p = cursorWorldPosition();
   WorldIndexator& indexator = indexedWorld->getWorldIndexator();
-  recordEdit(EditScope::region(absoluteRegionOf(p)), "clear region", [&] {
+  recordEdit(EditScope::none(), "clear region", [&] {
     indexator.clearRegionAt(p);
     if (compact) indexator.compactTable();
   });
@@ -80,9 +65,7 @@ void Editor3D::clearRegionAtCursor(bool compact) {
 void Editor3D::clearRegionsAroundCursor(int halfEdge) {
   WorldIndexator& indexator = indexedWorld->getWorldIndexator();
   const int rc = regionCubes();
-  const Int3 centre = absoluteRegionOf(cursorWorldPosition());
-  const Int3 reach(halfEdge + 1, halfEdge + 1, halfEdge + 1);
-  recordEdit(EditScope::regionBox(centre - reach, centre + reach), "clear regions around cursor", [&] {
+  recordEdit(EditScope::none(), "clear regions around cursor", [&] {
     for (int a = -halfEdge; a < halfEdge; ++a)
       for (int b = -halfEdge; b < halfEdge; ++b)
         for (int c = -halfEdge; c < halfEdge; ++c) indexator.clearRegionAt(Float3(cursor + Int3(a, b, c) * rc) * 10.f);
@@ -92,21 +75,21 @@ void Editor3D::clearRegionsAroundCursor(int halfEdge) {
 
 void Editor3D::clearAllRegions(bool compact) {
   WorldIndexator& indexator = indexedWorld->getWorldIndexator();
-  recordEdit(EditScope::everything(), "clear all regions", [&] {
+  recordEdit(EditScope::none(), "clear all regions", [&] {
     indexedWorld->clearAllRegions();
     if (compact) indexator.compactTable();
   });
 }
 
 void Editor3D::generateRegion(int variant) {
-  recordEdit(EditScope::everything(), "generate region", [&] {
+  recordEdit(EditScope::none(), "generate region", [&] {
     generateRandomAt(*indexedWorld, cursor, regionCubes(), currentCubeType, currentCubeType + 1, variant);
   });
 }
 
 bool Editor3D::generateHeightmap(int regionsPerSide) {
   bool generated = false;
-  recordEdit(EditScope::everything(), "generate heightmap world", [&] {
+  recordEdit(EditScope::none(), "generate heightmap world", [&] {
     generated = generateHeightmapWorld(*indexedWorld, cursor, regionCubes(), currentCubeType, currentCubeType + 1,
                                        regionsPerSide);
   });

@@ -24,6 +24,7 @@ const FontMetrics& metricsOf(const Font* font) {
 }  // namespace
 
 void Editor3D::handleKey(unsigned char rawKey, int nbObjectTypes, const EditorHeldKeys& held) {
+  notice.clear();
   if (dialog.isOpen()) {
     handleDialogKey(rawKey);
     return;
@@ -118,6 +119,22 @@ void Editor3D::removeLastCubeType() { indexedWorld->getCubeTypeManager().removeL
 void Editor3D::startDialog(bool modify) {
   if (dialog.isOpen()) return;
   dialog.start(modify);
+  dialogTypeIndex = -1;
+  dialogTypeIdentity = 0;
+  if (modify) {
+    dialogTypeIndex = currentCubeType;
+    dialogTypeIdentity = indexedWorld->getCubeType(currentCubeType)->identity;
+  }
+}
+
+bool Editor3D::dialogTypeStillExists() const {
+  return dialogTypeIndex >= 0 && dialogTypeIndex < nbCubeTypes() &&
+         indexedWorld->getCubeType(dialogTypeIndex)->identity == dialogTypeIdentity;
+}
+
+void Editor3D::endDialogWithoutChange(const std::string& logLine, const std::string& shown) {
+  std::cout << logLine << std::endl;
+  notice = shown;
 }
 
 void Editor3D::handleDialogKey(unsigned char key) {
@@ -126,21 +143,26 @@ void Editor3D::handleDialogKey(unsigned char key) {
 
 void Editor3D::finishDialog() {
   // The menus stay clickable while the dialog asks: they may have removed
-  // every type (or loaded a world without types) since the dialog started.
-  if (dialog.modifiesCurrent && currentCubeType >= nbCubeTypes()) return;
+  // the type being modified (or loaded another world) since it started.
+  if (dialog.modifiesCurrent && !dialogTypeStillExists()) {
+    const std::string number = intToString(dialogTypeIndex + 1);
+    endDialogWithoutChange("Could not modify cube aggregate type " + number + ", it no longer exists",
+                           "Cube type " + number + " no longer exists: nothing changed");
+    return;
+  }
   const CubeFaceNames& names = dialog.textureNames;
   // Modifying tests the pictures too: a type with a missing picture would
   // end the program when its textures load.
   const int missing = firstMissingFacePicture(names, fileExists);
   if (missing >= 0) {
-    std::cout << "Could not create new cube aggregate type, missing file : " << names[static_cast<size_t>(missing)]
-              << std::endl;
+    const std::string& name = names[static_cast<size_t>(missing)];
+    endDialogWithoutChange("Could not create new cube aggregate type, missing file : " + name,
+                           "Missing picture " + name + ": nothing changed");
     return;
   }
   const bool collidable = dialog.collidable != 0;
   if (dialog.modifiesCurrent) {
-    CHECK(currentCubeType >= 0 && currentCubeType < nbCubeTypes());
-    indexedWorld->getCubeType(currentCubeType)
+    indexedWorld->getCubeType(dialogTypeIndex)
         ->modify(names, dialog.textureRepeat(), dialog.textureFullScale(), dialog.textureFixedOffset(), collidable);
   } else {
     indexedWorld->addCubeType(names, dialog.textureRepeat(), dialog.textureFullScale(), dialog.textureFixedOffset(),

@@ -5,6 +5,7 @@
 #include "core/Support.h"
 #include "editor/EditorMenu.h"
 #include "generation/Editor3DWorldGeneration.h"
+#include "text/Font.h"
 #include "world/CubeType.h"
 #include "world/CubeTypeManager.h"
 #include "world/IndexedWorld.h"
@@ -24,7 +25,14 @@ EditorMenu& Editor3D::openMenu(const EditorMenu* parent, const std::string& titl
   openMenus.push_back(std::make_unique<EditorMenu>(parent, title));
   EditorMenu& menu = *openMenus.back();
   fillMenu(menu);
+  keepInsideWindow(menu);
   return menu;
+}
+
+void Editor3D::keepInsideWindow(EditorMenu& menu) {
+  // The width the drawing will give it, so that the close box is where it shows.
+  if (font != nullptr) menu.updateWidth(font->getMetrics());
+  menu.keepTitleBarInside(windowSize);
 }
 
 void Editor3D::fillMenu(EditorMenu& menu) {

@@ -25,6 +25,8 @@ namespace {
 constexpr int FACE_SPRITE_SIZE = 50;
 constexpr int FACE_SPRITE_STEP = 60;
 const Float2 TEXT_SCALE(1.f, 1.f);
+constexpr int CURSOR_CELL_MARGIN = 10;
+constexpr int CURSOR_CELL_Y = 35;
 
 void setColor(Color4 c) { glColor4ub(c.r, c.g, c.b, c.a); }
 
@@ -60,6 +62,10 @@ void drawCornerBoxes(Int3 moving, bool withFixed, Int3 fixed, float edge) {
 
 }  // namespace
 
+std::string cursorCellText(Int3 cell) {
+  return "Cursor " + intToString(cell.x()) + " " + intToString(cell.y()) + " " + intToString(cell.z());
+}
+
 void Editor3D::drawCursor() const { drawCornerBoxes(cursor, isMarking, markPosition, cursorBoxSize); }
 
 void Editor3D::drawPick() const {
@@ -77,7 +83,17 @@ void Editor3D::drawOverlay(Font& drawFont, int nbObjectTypes) {
   Scene2D::drawRect(Int2(w - 100, 0), Int2(w, 30), true);
   setColor(COLOR_WHITE);
   drawFont.drawText(TEXT_SCALE, "Menu", w - 100, 0);
-  for (const std::unique_ptr<EditorMenu>& menu : openMenus) menu->draw(drawFont);
+  // Under the button, right-aligned: a place no designed line and neither
+  // the demo's nor the starter's script text uses. Menus draw over it.
+  const std::string cell = cursorCellText(cursor);
+  drawFont.drawText(TEXT_SCALE, cell.c_str(), w - CURSOR_CELL_MARGIN - drawFont.getTextWidth(-1, cell, 1.f),
+                    CURSOR_CELL_Y);
+  windowSize = deviceManager->windowSize;
+  for (const std::unique_ptr<EditorMenu>& menu : openMenus) {
+    menu->updateWidth(drawFont.getMetrics());
+    menu->keepTitleBarInside(windowSize);
+    menu->draw(drawFont);
+  }
 
   setColor(COLOR_WHITE);
   if (!dialog.isOpen()) {
@@ -105,6 +121,7 @@ void Editor3D::drawOverlay(Font& drawFont, int nbObjectTypes) {
       const std::string typesLine = intToString(currentCubeType + 1) + " / " + intToString(count);
       drawFont.drawText(TEXT_SCALE, typesLine.c_str(), 10, 10);
     }
+    if (!notice.empty()) drawFont.drawText(TEXT_SCALE, notice.c_str(), 10, h - 30);
   } else {
     CHECK_AS(dialog.step <= CubeTypeDialog::NB_QUESTIONS, "false");
     const int lineHeight = drawFont.getPictureHeight();

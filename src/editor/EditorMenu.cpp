@@ -21,6 +21,14 @@ constexpr int TEXT_MARGIN = 20;
 
 bool strictlyBetween(int v, int low, int high) { return v > low && v < high; }
 
+// A span of `size` starting at `start` moved to lie inside [0, room), or,
+// when it is longer than the room, to cover all of it: then either end can
+// still be dragged into view.
+int keptInside(int start, int size, int room) {
+  const int slack = room - size;
+  return std::clamp(start, std::min(0, slack), std::max(0, slack));
+}
+
 }  // namespace
 
 EditorMenu::EditorMenu(const EditorMenu* parent, std::string title_) : title(std::move(title_)) {
@@ -79,6 +87,28 @@ int EditorMenu::handleEvent(const MouseEvent& event) {
     return selectedEntry;
   }
   return NOTHING;
+}
+
+bool EditorMenu::covers(Int2 point) const {
+  const auto within = [&](Int2 low, Int2 size) {
+    return point.x() >= low.x() && point.x() < low.x() + size.x() && point.y() >= low.y() &&
+           point.y() < low.y() + size.y();
+  };
+  if (within(Int2(x, y), Int2(width, height()))) return true;
+  return picture != nullptr && within(Int2(x, y + height()), picture->getDisplayedSize());
+}
+
+void EditorMenu::keepTitleBarInside(Int2 windowSize) {
+  // Nothing is known of a window of size zero.
+  if (windowSize.x() <= 0 || windowSize.y() <= 0) return;
+  x = keptInside(x, width, windowSize.x());
+  y = keptInside(y, TITLE_HEIGHT, windowSize.y());
+}
+
+int topmostMenuAt(const std::vector<std::unique_ptr<EditorMenu>>& menus, Int2 point) {
+  for (int i = static_cast<int>(menus.size()) - 1; i >= 0; --i)
+    if (menus[static_cast<size_t>(i)]->covers(point)) return i;
+  return -1;
 }
 
 void EditorMenu::updateWidth(const FontMetrics& metrics) {

@@ -4,6 +4,7 @@
 #include "input/MouseEvent.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,12 @@ class EditorMenu {
   void draw(Font& font);
 
   int height() const { return ENTRY_HEIGHT * static_cast<int>(entries.size()) + TITLE_HEIGHT; }
+  // Whether the point lies on what the menu draws: its box and its picture.
+  bool covers(Int2 point) const;
+  // Moves the menu so that its title bar and close box lie inside a window
+  // of that size; on an axis where the window is too small for them, the
+  // title bar covers the window's whole extent instead.
+  void keepTitleBarInside(Int2 windowSize);
 
   int x = 100;
   int y = 50;
@@ -57,3 +64,7 @@ class EditorMenu {
   Sprite* picture = nullptr;
   std::map<int, Sprite*> entryIcons;
 };
+
+// The index of the menu drawn on top at the point (the last in list order
+// that covers it), or -1 when no menu covers it.
+int topmostMenuAt(const std::vector<std::unique_ptr<EditorMenu>>& menus, Int2 point);

@@ -57,6 +57,9 @@ void WorldIndexator::dropGeometryOfTable() {
 // column order, as one thread gives them.
 void WorldIndexator::computeShadowsAll() {
   std::cout << "Calculating shadows ... please wait ..." << std::endl;
+  // The undo history hears of every change here, before the workers start.
+  for (const auto& region : tableRegions)
+    if (region != nullptr) noteRegionChange(*region);
   dropGeometryOfTable();
   const int nbZ = tableRegionSize.z();
   const size_t nbColumns = static_cast<size_t>(tableRegionSize.x()) * static_cast<size_t>(nbZ);
@@ -93,6 +96,7 @@ void WorldIndexator::computeShadowsAt(Float3 point) {
   std::cout << "Calculating shadows for region " << p.x() << "x" << p.y() << "x" << p.z() << ":" << std::endl;
   const std::vector<CubeZone*> occluders = collectOccluders(p.x(), p.z());
   if (WorldRegion* region = findRegion(p)) {
+    noteRegionChange(*region);
     region->dropGeometry();
     const size_t nbZones = region->cubeZones.size();
     const size_t nbRuns = shadowRunsFor(nbZones, shadowThreads);

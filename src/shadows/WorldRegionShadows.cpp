@@ -9,6 +9,7 @@
 #include <ostream>
 
 void WorldRegion::computeShadows(const std::vector<CubeZone*>& occluders, Float3 light) {
+  noteRegionChange(*this);
   dropGeometry();
   StaticShadowCaster caster(occluders);
   computeZoneShadows(caster, light, 0, cubeZones.size(), std::cout);

@@ -19,6 +19,11 @@ std::string readName(WorldFileReader& reader) {
   return std::string(buffer.data());
 }
 
+uint64_t nextIdentity() {
+  static uint64_t counter = 0;
+  return ++counter;
+}
+
 }  // namespace
 
 CubeType::CubeType(const CubeFaceNames& names, bool textureRepeat_, bool textureFullScale_,
@@ -28,6 +33,7 @@ CubeType::CubeType(const CubeFaceNames& names, bool textureRepeat_, bool texture
       textureFullScale(textureFullScale_),
       textureFixedOffset(textureFixedOffset_),
       collidable(collidable_),
+      identity(nextIdentity()),
       source(&source_) {
   textureShadow = source->load(SHADOW_PICTURE);
 }

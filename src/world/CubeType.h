@@ -61,6 +61,9 @@ class CubeType {
   bool textureFixedOffset = false;
   Sprite* textureShadow = nullptr;
   bool collidable = false;
+  // Unique for the process's lifetime: tells this type from one made later
+  // at the same index (after a removal or a load).
+  const uint64_t identity;
 
  private:
   CubeTextureSource* source;

@@ -8,9 +8,15 @@
 #include "world/WorldFileReader.h"
 #include "world/WorldFileWriter.h"
 
+#include <atomic>
 #include <cmath>
 
 bool shadowsEnabled = true;
+
+uint64_t nextCubeZoneIdentity() {
+  static std::atomic<uint64_t> counter{0};
+  return ++counter;
+}
 
 namespace {
 

@@ -19,6 +19,9 @@ constexpr int NB_SHADOW_FACES = static_cast<int>(ShadowTriangleLists::NB_FACES);
 // it; all region geometry must be dropped after a switch).
 extern bool shadowsEnabled;
 
+// A new number for every zone made in this process.
+uint64_t nextCubeZoneIdentity();
+
 // An axis-aligned box of cubes of one cube type (a "cube aggregate"). A
 // value type: regions hold zones by value.
 class CubeZone {
@@ -59,6 +62,9 @@ class CubeZone {
   // read shadowTriangles[face], replace a list with shadowTriangles.set.
   ShadowTriangleLists shadowTriangles;
   std::array<bool, NB_SHADOW_FACES> faceAwayFromLight{};
+  // Identity in memory only (not saved): copies keep it, so the undo
+  // history finds the zones a step added wherever its copies went.
+  uint64_t identity = nextCubeZoneIdentity();
 
  private:
   // The six face blocks of a record that lies entirely in the reader's

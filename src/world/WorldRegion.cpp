@@ -44,7 +44,24 @@ size_t nearestIndex(const std::vector<Item>& items, Float3 point, Position posit
 
 }  // namespace
 
+WorldRegionObserver* worldRegionObserver = nullptr;
+
+void noteRegionChange(const WorldRegion& region) {
+  if (worldRegionObserver != nullptr) worldRegionObserver->aboutToChange(region);
+}
+
+namespace {
+
+void noteChange(const WorldRegion& region) { noteRegionChange(region); }
+
+void noteAppend(const WorldRegion& region) {
+  if (worldRegionObserver != nullptr) worldRegionObserver->aboutToAppend(region);
+}
+
+}  // namespace
+
 WorldRegion::~WorldRegion() {
+  if (worldRegionObserver != nullptr) worldRegionObserver->aboutToBeDestroyed(*this);
   if (!customObjects.empty()) noteCustomObjectListsChanged();
 }
 
@@ -152,17 +169,20 @@ void WorldRegion::manage(std::vector<CustomObject>& movedObjects) {
 }
 
 void WorldRegion::addCubeZone(const CubeZone& zone) {
+  noteAppend(*this);
   cubeZones.push_back(zone);
   dropGeometry();
 }
 
 void WorldRegion::addCustomObject(const CustomObject& object) {
+  noteAppend(*this);
   noteCustomObjectListsChanged();
   customObjects.push_back(object);
   dropGeometry();
 }
 
 void WorldRegion::clear() {
+  noteChange(*this);
   cubeZones.clear();
   if (!customObjects.empty()) noteCustomObjectListsChanged();
   customObjects.clear();
@@ -170,6 +190,7 @@ void WorldRegion::clear() {
 }
 
 bool WorldRegion::removeAt(Float3 point) {
+  noteChange(*this);
   dropGeometry();
   for (size_t i = 0; i < cubeZones.size(); ++i) {
     if (cubeZones[i].center == point) {
@@ -188,6 +209,7 @@ bool WorldRegion::removeAt(Float3 point) {
 }
 
 bool WorldRegion::removeNearest(Float3 point) {
+  noteChange(*this);
   dropGeometry();
   if (!cubeZones.empty()) {
     size_t i = nearestIndex(cubeZones, point, [](const CubeZone& z) { return z.center; });

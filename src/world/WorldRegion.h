@@ -14,6 +14,27 @@ class WorldDisplay;
 class WorldFileReader;
 class WorldFileWriter;
 
+class WorldRegion;
+
+// Told before a region's zones or objects get an item appended, before its
+// lists or shadow data change otherwise, and before a region is destroyed:
+// the editor's undo history records its steps so.
+class WorldRegionObserver {
+ public:
+  virtual ~WorldRegionObserver() = default;
+  virtual void aboutToAppend(const WorldRegion& region) = 0;
+  virtual void aboutToChange(const WorldRegion& region) = 0;
+  virtual void aboutToBeDestroyed(const WorldRegion& region) = 0;
+};
+
+// Null unless a step of the undo history is being recorded.
+extern WorldRegionObserver* worldRegionObserver;
+
+// Tells the observer that the region's zones are about to change in place.
+// Called on the main thread only: the shadow passes call it for every region
+// before their workers start.
+void noteRegionChange(const WorldRegion& region);
+
 // One cell of the world indexator's table: the zones and script objects
 // filed in it and, between changes, the vertex buffers built from its zones.
 class WorldRegion {

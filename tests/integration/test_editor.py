@@ -156,6 +156,20 @@ MAIN_ENTRIES = ["Help", "Cube aggregate types", "Script object types", "Generate
                 "Delete cubes and objects", "Shadows calculation", "Save and load"]
 
 
+DELETE_ENTRIES = ["Delete cube or object below cursor [del]", "Delete the nearest cube or object in region [d]",
+                  "Clear all cubes and objects in current region [F2+d]",
+                  "Clear all cubes and objects in 8x8x8 regions around cursor",
+                  "Clear all cubes and objects in 32x32x32 regions around cursor",
+                  "Clear all cubes and objects in all regions [F2+del]"]
+
+
+def kept_inside(start, size, room):
+    """Where the editor moves a menu's title bar on one axis: inside the
+    window, or covering all of it when the bar is longer."""
+    slack = room - size
+    return max(min(0, slack), min(start, max(0, slack)))
+
+
 def entry_point(x, y, index):
     """A point well inside entry `index` of a menu at (x, y)."""
     return x + 30, y + TITLE_HEIGHT + ENTRY_HEIGHT * index + 20
@@ -267,7 +281,7 @@ def test_menu_button_submenus_dragging_and_the_close_box():
             return image.mean_brightness(*gap) / max(1.0, before.mean_brightness(*gap))
 
         game.wait_for_screen(lambda i: shade(i) < 0.35, "two menus over the world")
-        # The close box of the older one: one menu remains.
+        # The close box of the newer one, drawn on top: one menu remains.
         game.click(MENU_X + width - 10, MENU_Y + 10)
         game.wait_for_screen(lambda i: 0.4 < shade(i) < 0.65, "one menu left")
 
@@ -322,5 +336,135 @@ def test_shadows_of_the_cursors_region_are_computed_saved_and_undone():
         points = []
         read_world(save(game), points)
         check(points == [0, 0], "shadow points per zone after the undo: %s" % points)
+        game.key("Escape", "q")
+        game.expect_exit(0)
+
+
+# Two zones in two regions, away from the cursor's cell.
+TWO_ZONE_WORLD = world_file([STONE], {
+    (1, 0, 1): [((55.0, -5.0, 55.0), (30.0, 10.0, 30.0), 0)],
+    (0, 0, 0): [((-55.0, -15.0, -55.0), (10.0, 10.0, 10.0), 0)],
+})
+
+
+def test_a_click_reaches_only_the_menu_on_top_and_a_menu_drag_keeps_the_camera():
+    with editor_game(TWO_ZONE_WORLD) as game:
+        enter_editor(game)
+        game.wait_for_screen(menu_button_shown, "the Menu button")
+        _, zones_before, _ = read_world(TWO_ZONE_WORLD)
+        # "Menu", its "Delete cubes and objects" (at (150, 100)), "Menu" again.
+        game.click(750, 15)
+        game.click(*entry_point(MENU_X, MENU_Y, 4))
+        game.click(750, 15)
+        game.wait_handled()
+        keep_screenshot(game.screenshot(), "editor-stacked-menus.png")
+        # "Save and load" of the top menu, at a point where the submenu below
+        # has "Clear all cubes and objects in all regions [F2+del]".
+        main_width = menu_width("Menu", MAIN_ENTRIES)
+        # The submenu opens at (150, 100); wider than the window, it is moved
+        # to cover the window's whole width.
+        delete_width = menu_width("Delete cubes and objects", DELETE_ENTRIES)
+        delete_x, delete_y = kept_inside(MENU_X + 50, delete_width, 800), MENU_Y + 50
+        x = (delete_x + MENU_X + main_width) // 2
+        y = entry_point(MENU_X, MENU_Y, 6)[1]
+        check(delete_x < x < min(MENU_X + main_width, delete_x + delete_width), "the point is not over both menus")
+        check(5 == (y - delete_y - TITLE_HEIGHT) // ENTRY_HEIGHT, "the point is not over the clearing entry")
+        game.click(x, y)
+        # "Save and load" opened where the replaced "Menu" was, + (50, 50):
+        # its first entry saves.
+        game.click(*entry_point(MENU_X + 50, MENU_Y + 50, 0))
+        game.wait_for_line("==== World saved to file")
+        with open(os.path.join(game.dir, "world.dat"), "rb") as f:
+            _, zones, _ = read_world(f.read())
+        check(sorted(zones) == sorted(zones_before), "zones after the clicks: %s" % zones)
+        check(not any("Clear" in line for line in game.lines()), "a clearing ran")
+
+        # Dragging the top menu 60 pixels left by its title bar does not turn
+        # the camera: the arrows still step as in the first view (left +x,
+        # up +z), so the box from the origin lies at +x, +y, +z.
+        save_x, save_y = MENU_X + 50, MENU_Y + 50
+        grab = (save_x + 10, save_y + 15)
+        game.move(*grab)
+        game.mouse_down()
+        for step in range(1, 5):
+            game.move(grab[0] - 15 * step, grab[1] - 10 * step)
+        game.mouse_up()
+        game.wait_handled()
+        game.key("space", "Left", "Prior", "Up", "space")
+        _, zones, _ = read_world(save(game))
+        new = [z for z in zones if z not in zones_before]
+        check(new == [((5.0, 5.0, 5.0), (10.0, 10.0, 10.0), 0)], "the box after the drag: %s" % new)
+        game.key("Escape", "q")
+        game.expect_exit(0)
+
+
+def test_the_modify_dialog_changes_nothing_when_its_type_was_removed_meanwhile():
+    from worlds import GRASS
+    with editor_game(world_file([STONE, GRASS], {})) as game:
+        enter_editor(game)
+        # Type 2 (grass) is the current one when the dialog opens for it.
+        game.key_down("F3")
+        game.key("Prior", "m")
+        game.key_up("F3")
+        game.wait_for_screen(dialog_shown, "the cube type dialog")
+        # "Remove last cube type [F3+r]" from the menus while it asks.
+        game.click(750, 15)
+        game.click(*entry_point(MENU_X, MENU_Y, 1))
+        game.click(*entry_point(MENU_X + 50, MENU_Y + 50, 3))
+        game.wait_handled()
+        game.type("stone.png")
+        game.key(*(["Return"] * 6))
+        game.key("y", "y", "y", "y")
+        game.wait_for_line("Could not modify cube aggregate type 2, it no longer exists")
+        check(game.lines().count("Could not modify cube aggregate type 2, it no longer exists") == 1,
+              "the reason was not logged once")
+        # The reason shows on the bottom line until the next key.
+        image = game.wait_for_screen(dialog_shown, "the reason on the bottom line")
+        keep_screenshot(image, "editor-dialog-notice.png")
+        game.key("i")
+        game.wait_for_screen(lambda i: not dialog_shown(i), "the bottom line cleared by a key")
+        types, _, _ = read_world(save(game))
+        check(types == [STONE], "cube types: %s" % types)
+        check(not any(l.startswith("Add cube type") for l in game.lines()), "a type was added")
+        game.key("Escape", "q")
+        game.expect_exit(0)
+
+
+# Type 0 objects move 400 units along x (into the next region) while the
+# script sees 'p' held, once each.
+MOVING_SCRIPT = EDITOR_SCRIPT + """
+function lua_load_0() end
+function lua_unload_0() end
+function lua_draw_0() end
+function lua_manage_0()
+  if getKey("p") == 1 and getObjectLocalVariable1() == 0 then
+    setObjectLocalVariable1(1)
+    local x, y, z = getCurrentObjectPosition()
+    setCurrentObjectPosition(x + 400, y, z)
+    print("moved")
+  end
+end
+"""
+
+
+def test_undo_leaves_an_object_the_script_moved_after_the_step_where_it_went():
+    world = world_file([STONE], {(1, 0, 1): [((55.0, -5.0, 55.0), (30.0, 10.0, 30.0), 0)]},
+                       {(1, 1, 1): [((15.0, 5.0, 15.0), 0)]})
+    with Game(files=DATA_FILES, write={"world.dat": world, "world.lua": MOVING_SCRIPT}) as game:
+        enter_editor(game)
+        # A box in the object's region, then the script moves the object.
+        game.key("space", "Left", "Prior", "Up", "space")
+        game.wait_handled()
+        game.hold("p", lambda: game.wait_for_line("lua print: moved"))
+        game.key("ctrl+z")
+        game.wait_for_line("Undo: create cubes")
+        _, zones, objects = read_world(save(game))
+        check(zones == [((55.0, -5.0, 55.0), (30.0, 10.0, 30.0), 0)], "zones after the undo: %s" % zones)
+        check(objects == [((415.0, 5.0, 15.0), 0)], "objects after the undo: %s" % objects)
+        game.key("ctrl+y")
+        game.wait_for_line("Redo: create cubes")
+        _, zones, objects = read_world(save(game))
+        check(len(zones) == 2, "zones after the redo: %s" % zones)
+        check(objects == [((415.0, 5.0, 15.0), 0)], "objects after the redo: %s" % objects)
         game.key("Escape", "q")
         game.expect_exit(0)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 
@@ -270,6 +271,7 @@ TEST_F(EditorTest, ModifyingATypeTestsItsPicturesFirst) {
                   std::string::npos,
               !c.changes)
         << out.text();
+    EXPECT_EQ(editor.notice, c.changes ? "" : std::string("Missing picture ") + c.name + ": nothing changed");
   }
   // Adding works alike and selects the new type.
   keys({'q'}, holding(false, true));
@@ -296,20 +298,68 @@ TEST_F(EditorTest, AnObjectBeyondTheTablesReachIsNotPlaced) {
   EXPECT_EQ(h.indexator().getRegion(Int3(1, 1, 1))->customObjects.size(), 1u);
 }
 
-// The menus work while the dialog asks; the type being modified may be gone
-// when the last answer comes.
-TEST_F(EditorTest, ModifyingATypeRemovedMeanwhileChangesNothing) {
+// The menus work while the dialog asks: the type it was opened for may be
+// gone when the last answer comes, or no longer the current one. Only that
+// type is ever modified; when it is gone nothing changes and the reason is
+// logged once and shown until the next key.
+TEST_F(EditorTest, TheModifyDialogChangesTheTypeItWasOpenedForOrNothing) {
   ScratchFolderWithPictures folder({"s.png"});
-  keys({'m'}, holding(false, true));
-  ASSERT_EQ(editor.getDialogStep(), 1);
-  editor.runMenuEntry(editor.openMainMenu(), 1, 2);
-  choose("Cube aggregate types", "Remove last cube type [F3+r]");
-  ASSERT_EQ(h.world->getNbCubeType(), 0);
-  editor.dialog.textureNames.fill("s.png");
-  editor.dialog.step = 10;
-  keys({'y'});
-  EXPECT_EQ(editor.getDialogStep(), 0);
-  EXPECT_EQ(h.world->getNbCubeType(), 0);
+  const ScopedScratchFolder files;
+  worldFileName = files.pathOf("world.dat");
+  h.addType();  // types 0 and 1; the dialog opens for type 1 (shown as 2)
+  keys({'s'});
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;
+    int modifiedType;  // -1: none
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [] {}, 1},
+      {"the last type removed from the menu",
+       [&] {
+         editor.runMenuEntry(editor.openMainMenu(), 1, 2);
+         choose("Cube aggregate types", "Remove last cube type [F3+r]");
+       },
+       -1},
+      {"the current type changed from the menu",
+       [&] {
+         editor.runMenuEntry(editor.openMainMenu(), 1, 2);
+         choose("Cube aggregate types", "Previous cube type [F3+PgUp]");
+       },
+       1},
+      // The loaded world has two types again, made anew.
+      {"the world loaded from the menu",
+       [&] {
+         editor.runMenuEntry(editor.openMainMenu(), 6, 2);
+         choose("Save and load", "Load world from world.dat [l]");
+       },
+       -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    h.world->loadWorld();
+    editor.openMenus.clear();
+    editor.currentCubeType = 1;
+    keys({'m'}, holding(false, true));
+    ASSERT_EQ(editor.getDialogStep(), 1);
+    c.meanwhile();
+    editor.dialog.textureNames.fill("s.png");
+    editor.dialog.step = 10;
+    CoutCapture out;
+    keys({'y'});
+    EXPECT_EQ(editor.getDialogStep(), 0);
+    CubeTypeManager& types = h.world->getCubeTypeManager();
+    for (int i = 0; i < types.getNbCubeType(); ++i)
+      EXPECT_EQ(types.peekCubeType(i).textureNames[0] == "s.png", i == c.modifiedType) << i;
+    if (c.modifiedType < 0) {
+      EXPECT_EQ(out.text(), "Could not modify cube aggregate type 2, it no longer exists\n");
+      EXPECT_EQ(editor.notice, "Cube type 2 no longer exists: nothing changed");
+    } else {
+      EXPECT_EQ(out.text(), "");
+    }
+    keys({KEY_LEFT});
+    EXPECT_EQ(editor.notice, "");
+  }
 }
 
 TEST_F(EditorTest, TheDialogTakesEveryKeyWhileOpen) {
