@@ -47,35 +47,6 @@ macro(cubeworld_folder_sources library folders)
   endforeach()
 endmacro()
 
-# The subsystem folders of the two libraries, lowest layer first: a folder
-# includes from the folders before it (and its library's lower ones), never
-# from those after it. Each folder's sources.cmake lists its sources.
-set(CUBEWORLD_BASEKIT_FOLDERS core input image gl text model sound)
-set(CUBEWORLD_GAME_FOLDERS world shadows generation actors editor script app)
-
-# __FILE__ names a source as the fatal report shows it: relative to the
-# project, without its subsystem folder (basekit_src/VBO.cpp, src/CubeZone.cpp).
-# The maps do not overlap, so their order does not matter.
-set(CUBEWORLD_REPORT_PATH_MAPS)
-foreach(folder ${CUBEWORLD_BASEKIT_FOLDERS})
-  list(APPEND CUBEWORLD_REPORT_PATH_MAPS -fmacro-prefix-map=${CUBEWORLD_ROOT}/basekit_src/${folder}/=basekit_src/)
-endforeach()
-foreach(folder ${CUBEWORLD_GAME_FOLDERS})
-  list(APPEND CUBEWORLD_REPORT_PATH_MAPS -fmacro-prefix-map=${CUBEWORLD_ROOT}/src/${folder}/=src/)
-endforeach()
-foreach(top tests tools fuzz bench)
-  list(APPEND CUBEWORLD_REPORT_PATH_MAPS -fmacro-prefix-map=${CUBEWORLD_ROOT}/${top}/=${top}/)
-endforeach()
-
-# The sources listed by the folders of one library.
-macro(cubeworld_folder_sources library folders)
-  set(CUBEWORLD_BASEKIT_SOURCES)
-  set(CUBEWORLD_GAME_SOURCES)
-  foreach(folder ${folders})
-    include(${CUBEWORLD_ROOT}/${library}/${folder}/sources.cmake)
-  endforeach()
-endmacro()
-
 # The engine support library from basekit_src/.
 function(cubeworld_add_basekit name)
   cubeworld_folder_sources(basekit_src "${CUBEWORLD_BASEKIT_FOLDERS}")
