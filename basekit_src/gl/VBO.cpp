@@ -101,12 +101,14 @@ void VBO::draw() const {
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
-void VBO::drawArrays() const {
-  if (!hasBuffers || !vboSupported) return;
+void VBO::drawArrays() const { drawRanges({VertexRange{0, nbVertices}}); }
+
+void VBO::drawRanges(const std::vector<VertexRange>& ranges) const {
+  if (!hasBuffers || !vboSupported || ranges.empty()) return;
   glBindBufferARB(GL_ARRAY_BUFFER_ARB, vertexBuffer);
   glVertexPointer(3, GL_FLOAT, 0, nullptr);
   glBindBufferARB(GL_ARRAY_BUFFER_ARB, texCoordBuffer);
   glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glDrawArrays(isQuads ? GL_QUADS : GL_TRIANGLES, 0, nbVertices);
+  for (const VertexRange& range : ranges) glDrawArrays(isQuads ? GL_QUADS : GL_TRIANGLES, range.first, range.count);
 }

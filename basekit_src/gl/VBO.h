@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // Vertex buffer support: decided once, right after the GL context exists.
 extern bool vboSupported;
@@ -10,6 +11,12 @@ extern bool vboSupported;
 bool isExtensionInList(const char* extensions, const char* name);
 
 void initVBO();
+
+// Consecutive vertices of one buffer object.
+struct VertexRange {
+  int32_t first = 0;
+  int32_t count = 0;
+};
 
 // The vertex and texture coordinate arrays enabled for a scope of
 // VBO::drawArrays calls.
@@ -37,6 +44,9 @@ class VBO {
   void draw() const;
   // Draws with both arrays already enabled (a pass over many buffers).
   void drawArrays() const;
+  // The same for the ranges, in order, binding the buffers once; nothing
+  // when there is none.
+  void drawRanges(const std::vector<VertexRange>& ranges) const;
 
   int32_t getNbVertices() const { return nbVertices; }
   // True when the texture has no alpha: drawn with a colour of full alpha,

@@ -7,8 +7,9 @@
 
 namespace {
 
-void extendBounds(VBOBounds& bounds, const std::vector<Float3>& vertices) {
-  for (const Float3& v : vertices) {
+void extendBounds(VBOBounds& bounds, const Float3* begin, const Float3* end) {
+  for (const Float3* p = begin; p != end; ++p) {
+    const Float3& v = *p;
     for (int a = 0; a < 3; ++a) {
       if (!std::isfinite(v[a])) bounds.finite = false;
       bounds.min[a] = bounds.hasVertices ? std::min(bounds.min[a], v[a]) : v[a];
@@ -18,7 +19,27 @@ void extendBounds(VBOBounds& bounds, const std::vector<Float3>& vertices) {
   }
 }
 
+void extendBounds(VBOBounds& bounds, const std::vector<Float3>& vertices) {
+  extendBounds(bounds, vertices.data(), vertices.data() + vertices.size());
+}
+
 }  // namespace
+
+std::vector<VertexRun> vertexRuns(const std::vector<Float3>& vertices, int32_t runLength) {
+  CHECK(runLength > 0);
+  CHECK(vertices.size() <= static_cast<size_t>(INT32_MAX));
+  const int32_t total = static_cast<int32_t>(vertices.size());
+  std::vector<VertexRun> runs;
+  for (int32_t first = 0; first < total; first += std::min(runLength, total - first)) {
+    VertexRun run;
+    run.first = first;
+    run.count = std::min(runLength, total - first);
+    const Float3* begin = vertices.data() + first;
+    extendBounds(run.bounds, begin, begin + run.count);
+    runs.push_back(run);
+  }
+  return runs;
+}
 
 VBOSet::~VBOSet() {
   // Buffers are deleted in creation order.
@@ -56,6 +77,7 @@ void VBOSet::uploadPrimitives(uint32_t texture, bool quads, const std::vector<Fl
   CHECK_AS(vbo != nullptr, "vbo != NULL");
   if (vbo->isOpaque()) nbOpaque += 1;
   vbos.push_back(std::move(vbo));
+  runs.push_back(vertexRuns(vertices, RUN_VERTICES));
 }
 
 VBOBuildResult VBOSet::build() {
@@ -86,12 +108,5 @@ void VBOSet::draw(bool opaque) const {
   for (const auto& vbo : vbos) {
     CHECK_AS(vbo != nullptr, "(*it) != NULL");
     if (vbo->isOpaque() == opaque) vbo->draw();
-  }
-}
-
-void VBOSet::drawArrays(bool opaque) const {
-  for (const auto& vbo : vbos) {
-    CHECK_AS(vbo != nullptr, "(*it) != NULL");
-    if (vbo->isOpaque() == opaque) vbo->drawArrays();
   }
 }

@@ -419,13 +419,13 @@ void WorldIndexator::drawRegionPass(bool plain) {
     for (const PassRegion* r : opaque) r->region->vboSet->draw(true);
   } else if (!opaque.empty()) {
     display->beginBuffers(true);
-    for (const PassRegion* r : opaque) r->region->drawBuffers(true);
+    for (const PassRegion* r : opaque) r->region->drawBuffers(true, *display);
     display->endBuffers();
   }
   for (const PassRegion& r : pass) {
     if (r.buffersShow && r.region->vboSet->hasTranslucent()) {
       display->beginBuffers(false);
-      r.region->drawBuffers(false);
+      r.region->drawBuffers(false, *display);
       display->endBuffers();
     }
     if (!r.region->customObjects.empty()) r.region->drawObjects(*display);

@@ -141,6 +141,10 @@ bool WorldRegion::geometryMayShow(WorldDisplay& display) const {
   return bounds.hasVertices && (!bounds.finite || display.mayShowBox(bounds.min, bounds.max));
 }
 
+void WorldRegion::drawBuffers(bool opaque, WorldDisplay& display) const {
+  vboSet->drawArrays(opaque, [&display](Float3 min, Float3 max) { return display.mayShowBox(min, max); });
+}
+
 void WorldRegion::drawObjects(WorldDisplay& display) {
   display.setLighting(true);
   if (customObjectHooks != nullptr)

@@ -62,7 +62,8 @@ class WorldRegion {
   // with the vertex arrays enabled; the objects.
   VBOBuildResult build(WorldDisplay& display);
   bool geometryMayShow(WorldDisplay& display) const;
-  void drawBuffers(bool opaque) const { vboSet->drawArrays(opaque); }
+  // Of each buffer only the runs of vertices that may be in view.
+  void drawBuffers(bool opaque, WorldDisplay& display) const;
   void drawObjects(WorldDisplay& display);
   void manage(std::vector<CustomObject>& movedObjects);
 

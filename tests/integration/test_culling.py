@@ -1,14 +1,16 @@
-"""Regions out of view are not drawn, and opaque buffers are drawn nearest
-first: the pictures stay the same pixel for pixel.
+"""Regions out of view are not drawn, nor the runs of vertices out of view in
+the buffers of the regions drawn, and the opaque buffers of all regions are
+drawn in one run of GL state: the pictures stay the same pixel for pixel.
 
 The same scene is shown from several camera positions (along region borders,
 straight down, with regions behind the camera) as the game plays, with the
 culling test switch CUBEWORLD_NO_REGION_CULLING set, and with both that and
 CUBEWORLD_PLAIN_REGION_PASS (the opaque buffers of every region in range in
 the table's order, each with its own GL state); every screenshot and every region and script
-line must be identical. Two worlds: a small one made for the case, and the
+line must be identical. Three worlds: a small one made for the case, the
 demo world with an 8 x 8 landscape from the demo height map and its shadows
-baked, seen from the ground.
+baked, seen from the ground, and the 20 x 20 regions of terraced hills of the
+frame benchmark.
 """
 
 import os
@@ -54,6 +56,15 @@ LANDSCAPE_VIEWS = [
     (900.0, None, -320.0, -3.0, 90.0),     # on the border plane z = -320, along -x
     (-1300.0, 300.0, -1300.0, -20.0, -135.0),  # outside the corner, diagonally across
     (330.0, None, 650.0, 0.0, 0.0),        # near the corner (320, 640), along -z
+]
+
+# The frame benchmark's hills: 6400 x 6400 units, regions of 320.
+HILLS_VIEWS = [
+    (1600.0, 300.0, 3200.0, -20.0, -90.0),  # the benchmark's still view, along +x and down
+    (1920.0, None, 2600.0, -5.0, 180.0),     # on the border plane x = 1920, along +z
+    (3200.0, 900.0, 3200.0, -90.0, 0.0),     # straight down over a region corner
+    (2880.0, None, 4160.0, -10.0, 90.0),     # on the border plane z = 4160, along -x
+    (4000.0, 400.0, 1000.0, -35.0, -30.0),   # high, diagonally: the view's sides cut regions
 ]
 
 VIEW_SCRIPT = """
@@ -209,6 +220,17 @@ def landscape_world():
             return f.read()
 
 
+def hills_world():
+    """The frame benchmark's world, made by make_world."""
+    with tempfile.TemporaryDirectory() as folder:
+        env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+        run = subprocess.run([os.path.join(TOOLS_DIR, "make_world"), "frame_bench", "world.dat"], cwd=folder,
+                             env=env, capture_output=True, timeout=600)
+        check(run.returncode == 0, "make_world failed:\n%s" % run.stderr.decode(errors="replace"))
+        with open(os.path.join(folder, "world.dat"), "rb") as f:
+            return f.read()
+
+
 def show_every_view(env, world, views, objects, files=DATA_FILES):
     """Screenshots of the views in order, and the region and script lines."""
     shots = []
@@ -267,4 +289,10 @@ def test_landscape_pictures_with_and_without_culling_are_identical():
     # no time for the middle one.
     shots, lines = compare_configurations("landscape", landscape_world(), LANDSCAPE_VIEWS, COIN_OBJECTS,
                                           DATA_FILES + ["models"], [CONFIGURATIONS[0], CONFIGURATIONS[2]])
+    check(any(line.startswith("Loaded ") for line in lines), "lines: %r" % lines)
+
+
+def test_hills_pictures_with_and_without_culling_are_identical():
+    shots, lines = compare_configurations("hills", hills_world(), HILLS_VIEWS, COUNTED_OBJECTS,
+                                          configurations=[CONFIGURATIONS[0], CONFIGURATIONS[2]])
     check(any(line.startswith("Loaded ") for line in lines), "lines: %r" % lines)

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -143,4 +146,96 @@ TEST(VBOSet, BoundsCoverEveryUploadedVertex) {
   odd.addQuad(3, infinite, QUAD_UV);
   odd.build();
   EXPECT_FALSE(odd.getBounds().finite);
+}
+
+namespace {
+
+std::vector<Float3> line(int n, float y) {
+  std::vector<Float3> vertices;
+  for (int i = 0; i < n; ++i) vertices.push_back(Float3(static_cast<float>(i), y, -static_cast<float>(i)));
+  return vertices;
+}
+
+}  // namespace
+
+// Runs cover every vertex once, in order, the last one shorter; each box is
+// that of its own vertices only.
+TEST(VBOSetRuns, RunsCutTheVerticesInOrderWithTheirOwnBoxes) {
+  EXPECT_TRUE(vertexRuns({}, 12).empty());
+  std::vector<Float3> vertices = line(30, 2.f);
+  vertices[13] = Float3(5.f, -7.f, 100.f);
+  const std::vector<VertexRun> runs = vertexRuns(vertices, 12);
+  ASSERT_EQ(runs.size(), 3u);
+  const int32_t firsts[3] = {0, 12, 24}, counts[3] = {12, 12, 6};
+  for (size_t r = 0; r < 3; ++r) {
+    EXPECT_EQ(runs[r].first, firsts[r]);
+    EXPECT_EQ(runs[r].count, counts[r]);
+    EXPECT_TRUE(runs[r].bounds.hasVertices && runs[r].bounds.finite);
+  }
+  EXPECT_EQ(runs[0].bounds.min, Float3(0, 2, -11));
+  EXPECT_EQ(runs[0].bounds.max, Float3(11, 2, 0));
+  EXPECT_EQ(runs[1].bounds.min, Float3(5, -7, -23));
+  EXPECT_EQ(runs[1].bounds.max, Float3(23, 2, 100));
+  EXPECT_EQ(runs[2].bounds.min, Float3(24, 2, -29));
+  EXPECT_EQ(runs[2].bounds.max, Float3(29, 2, -24));
+
+  vertices[25] = Float3(0.f, std::nanf(""), 0.f);
+  EXPECT_FALSE(vertexRuns(vertices, 12)[2].bounds.finite);
+  EXPECT_TRUE(vertexRuns(vertices, 12)[1].bounds.finite);
+}
+
+// Kept runs are drawn in their order, neighbours in one range; a run with a
+// non-finite vertex is drawn whatever the test says.
+TEST(VBOSetRuns, ShownRangesKeepTheOrderAndJoinNeighbours) {
+  std::vector<Float3> vertices = line(50, 0.f);
+  vertices[41] = Float3(std::numeric_limits<float>::infinity(), 0.f, 0.f);
+  const std::vector<VertexRun> runs = vertexRuns(vertices, 10);  // x from 0, 10, 20, 30, 40 (not finite)
+  struct Case {
+    std::vector<bool> shown;  // of the runs by their first x / 10
+    std::vector<std::pair<int32_t, int32_t>> ranges;
+  };
+  const Case cases[] = {
+      {{true, true, true, true, true}, {{0, 50}}},
+      {{false, false, false, false, false}, {{40, 10}}},
+      {{true, false, true, true, false}, {{0, 10}, {20, 30}}},
+      {{false, true, false, true, true}, {{10, 10}, {30, 20}}},
+      {{true, true, false, false, false}, {{0, 20}, {40, 10}}},
+  };
+  std::vector<VertexRange> ranges = {VertexRange{7, 7}};
+  for (const Case& c : cases) {
+    int tested = 0;
+    shownRanges(
+        runs,
+        [&](Float3 min, Float3 max) {
+          ++tested;
+          EXPECT_EQ(max.x() - min.x(), 9.f);
+          return static_cast<bool>(c.shown[static_cast<size_t>(min.x() / 10.f)]);
+        },
+        ranges);
+    EXPECT_EQ(tested, 4);
+    std::vector<std::pair<int32_t, int32_t>> got;
+    for (const VertexRange& r : ranges) got.emplace_back(r.first, r.count);
+    EXPECT_EQ(got, c.ranges);
+  }
+}
+
+// Every buffer object gets its runs, whole quads and triangles each, in the
+// order of the objects.
+TEST(VBOSetRuns, EachBufferObjectHasRunsOfItsOwnVertices) {
+  VBOSet set;
+  for (int i = 0; i < 70; ++i) set.addQuad(5, QUAD, QUAD_UV);
+  set.addTriangle(5, TRI, TRI_UV);
+  set.addQuad(2, QUAD, QUAD_UV);
+  set.build();
+  ASSERT_EQ(set.runs.size(), set.vbos.size());
+  for (size_t i = 0; i < set.vbos.size(); ++i) {
+    int32_t next = 0;
+    for (const VertexRun& run : set.runs[i]) {
+      EXPECT_EQ(run.first, next);
+      EXPECT_EQ(run.count % (set.vbos[i]->getIsQuads() ? 4 : 3), 0);
+      next += run.count;
+    }
+    EXPECT_EQ(next, set.vbos[i]->getNbVertices());
+  }
+  EXPECT_EQ(set.runs[1].size(), (280u + VBOSet::RUN_VERTICES - 1) / VBOSet::RUN_VERTICES);
 }
