@@ -21,8 +21,8 @@ enum class PartFate { Untouched, Removed, Retyped };
 // Rewrites the zones of every region that one of `fate`'s answers changes:
 // the zones left alone keep their places, the new ones are appended (the
 // undo history keeps the difference small so).
-int rewriteZones(WorldIndexator& indexator, const WorldBounds& box, const std::function<PartFate(const CubeZone&)>& fate,
-                 int32_t newType) {
+int rewriteZones(WorldIndexator& indexator, const WorldBounds& box,
+                 const std::function<PartFate(const CubeZone&)>& fate, int32_t newType) {
   int parts = 0;
   for (const auto& owned : indexator.tableRegions) {
     if (owned == nullptr) continue;

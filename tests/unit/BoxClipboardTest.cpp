@@ -246,8 +246,7 @@ TEST_F(ClipboardTest, F2PasteStacksAlongTheView) {
       Int3 corner = block.lo;
       for (int a = 0; a < 3; ++a) corner[a] += c.step[a] * block.size()[a] * n;
       EXPECT_EQ(editor.cursor, corner);
-      EXPECT_EQ(cellTypes(h.indexator(), CellBox{corner, corner + block.size()}),
-                shifted(original, corner - block.lo));
+      EXPECT_EQ(cellTypes(h.indexator(), CellBox{corner, corner + block.size()}), shifted(original, corner - block.lo));
     }
     // Each paste one step.
     for (int n = 0; n < 3; ++n) key(UNDO);
