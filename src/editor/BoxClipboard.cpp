@@ -52,6 +52,11 @@ int BoxClipboard::firstMissingCubeType(const CubeTypeManager& types) const {
 
 bool BoxClipboard::pasteInto(IndexedWorld& world, Int3 corner) {
   CHECK(filled);
+  // An empty box changes nothing, not even the table.
+  if (zones.empty() && objects.empty()) {
+    anchor = corner;
+    return true;
+  }
   WorldIndexator& indexator = world.getWorldIndexator();
   const int64_t rc = static_cast<int64_t>(static_cast<int>(indexator.regionSize / 10.f));
   CHECK(rc > 0);

@@ -297,6 +297,18 @@ TEST_F(ClipboardTest, PasteRefusesBeforeACopyAndBeyondTheWorldsBounds) {
   EXPECT_TRUE(fileBytes(h) == before);
 }
 
+// An empty box pastes as nothing: no step, not even a larger table.
+TEST_F(ClipboardTest, AnEmptyBoxPastesNothing) {
+  editor.cursor = Int3(0, 50, 0);
+  key(CTRL_C);
+  const std::vector<uint8_t> before = fileBytes(h);
+  CoutCapture out;
+  pasteAt(Int3(500, 0, 500));
+  EXPECT_EQ(out.text(), "Pasted 0 zones, 0 objects at 500 0 500\n");
+  EXPECT_TRUE(fileBytes(h) == before);
+  EXPECT_EQ(editor.history.nbUndoSteps(), 0u);
+}
+
 // Ctrl+R: type current + 1 becomes the current type inside the box, split
 // at the box's faces; the parts outside and other types stay.
 TEST_F(ClipboardTest, ReplaceInsideABoxAcrossRegionsChangesOnlyThePartsInside) {
