@@ -300,7 +300,11 @@ def test_menu_button_submenus_dragging_and_the_close_box():
         game.click(*entry_point(MENU_X, MENU_Y, 0))
         help_x, help_y = MENU_X + 50, MENU_Y + 50
         picture = "menus/editor_box.png"
-        image = game.wait_for_screen(lambda i: shown_fraction(i, picture, help_x, help_y + TITLE_HEIGHT) > 0.97,
+        # The texture's filtering softens the edges of the picture's text:
+        # about 3.5 % of its pixels differ at the right place, 12 % and more
+        # one pixel off.
+        shown = 0.95
+        image = game.wait_for_screen(lambda i: shown_fraction(i, picture, help_x, help_y + TITLE_HEIGHT) > shown,
                                      "the help picture under the Help menu")
         keep_screenshot(image, "editor-help.png")
         # Dragged by its title bar 60 pixels left and 40 up.
@@ -311,7 +315,7 @@ def test_menu_button_submenus_dragging_and_the_close_box():
             game.move(grab[0] - 15 * step, grab[1] - 10 * step)
         game.mouse_up()
         help_x, help_y = help_x - 60, help_y - 40
-        game.wait_for_screen(lambda i: shown_fraction(i, picture, help_x, help_y + TITLE_HEIGHT) > 0.97,
+        game.wait_for_screen(lambda i: shown_fraction(i, picture, help_x, help_y + TITLE_HEIGHT) > shown,
                              "the help picture where its menu was dragged to")
         # Its close box takes it away.
         game.click(help_x + menu_width("Help", []) - 10, help_y + 10)
