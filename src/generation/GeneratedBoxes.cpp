@@ -63,18 +63,20 @@ void GeneratedBoxes::append(Int3 lo, Int3 hi) {
     notPerCell.push_back(index);
     return;
   }
-  // The box's levels, from its low y up to its high y (exclusive).
-  Levels filled;
+  // The box's levels, from its low y up to its high y (exclusive), in the
+  // words they touch.
   const int low = lo.y() - levelLow, high = hi.y() - levelLow;
-  for (int w = 0; w < LEVEL_WORDS; ++w) {
+  const int firstWord = low / 64, lastWord = (high - 1) / 64;
+  Levels filled;
+  for (int w = firstWord; w <= lastWord; ++w) {
     const int from = std::max(low - 64 * w, 0), to = std::min(high - 64 * w, 64);
-    if (from < to) filled.words[w] = (to - from == 64 ? ~uint64_t{0} : ((uint64_t{1} << (to - from)) - 1) << from);
+    filled.words[w] = (to - from == 64 ? ~uint64_t{0} : ((uint64_t{1} << (to - from)) - 1) << from);
   }
   const size_t width = static_cast<size_t>(hi.x() - lo.x());
   for (int z = lo.z(); z < hi.z(); ++z) {
     Levels* row = &cellLevels[static_cast<size_t>((lo.x() - gridLow.x()) + (z - gridLow.y()) * gridWidth)];
     for (Levels* cell = row; cell < row + width; ++cell)
-      for (int w = 0; w < LEVEL_WORDS; ++w) cell->words[w] |= filled.words[w];
+      for (int w = firstWord; w <= lastWord; ++w) cell->words[w] |= filled.words[w];
   }
 }
 

@@ -18,7 +18,7 @@ class GeneratedBoxes {
   // LEVELS cube levels from levelLow up are also kept per cell, which makes
   // restingLowY fast; any other box is checked for every block. The
   // default keeps no cells.
-  static constexpr int LEVELS = 256;
+  static constexpr int LEVELS = 128;
   GeneratedBoxes() = default;
   GeneratedBoxes(Int2 areaLow, Int2 areaHigh, int levelLow);
 
