@@ -342,13 +342,14 @@ TEST(LandscapeGeneration, BlocksAreLiftedBoxByBoxAndLaterBlocksLandOnThem) {
 
 namespace {
 
-// A sample grid with few heights so that runs merge, random sizes up to the region.
-std::vector<uint8_t> randomSamples(StdRand& r, int& width, int& height) {
+// A sample grid with few heights above `lowest` so that runs merge, random
+// sizes up to the region.
+std::vector<uint8_t> randomSamples(StdRand& r, int lowest, int& width, int& height) {
   width = 1 + r.next() % 32;
   height = 1 + r.next() % 32;
   const int nbHeights = 1 + r.next() % 4;
   std::vector<uint8_t> samples(static_cast<size_t>(width * height));
-  for (uint8_t& s : samples) s = static_cast<uint8_t>(1 + r.next() % nbHeights * 7);
+  for (uint8_t& s : samples) s = static_cast<uint8_t>(lowest + r.next() % nbHeights * 7);
   return samples;
 }
 
@@ -365,8 +366,10 @@ TEST(LandscapeGeneration, FastStackingMakesTheLiteralZonesOnManySeeds) {
     const int randomCubes = n % 10 == 0 ? 1000 : 250;
     std::vector<uint8_t> samples;
     RegionRecipe recipe = recipeAt(centre, variant, randomCubes);
+    // Every fourth height map stands so high that its ground and the blocks
+    // on it reach above the levels the fast form keeps per cell.
     if (n % 6 == 5) {
-      samples = randomSamples(cases, recipe.sampleWidth, recipe.sampleHeight);
+      samples = randomSamples(cases, n % 24 == 23 ? 90 : 1, recipe.sampleWidth, recipe.sampleHeight);
       recipe.samples = samples.data();
     }
     StdRand literalRand, fastRand;
