@@ -23,12 +23,6 @@ void GeneratedBoxes::reserve(size_t nbBoxes) {
   cubesPosEnd.reserve(nbBoxes);
 }
 
-void liftBlockTo(Int3& lo, Int3& hi, int lowY) {
-  const int height = hi.y() - lo.y();
-  lo.y() = lowY;
-  hi.y() = lowY + height;
-}
-
 namespace {
 
 constexpr int64_t LEVEL_COUNT = GeneratedBoxes::LEVELS;
@@ -54,7 +48,7 @@ bool GeneratedBoxes::isKeptPerCell(Int3 lo, Int3 hi) const {
          int64_t{hi.y()} - levelLow <= LEVEL_COUNT;
 }
 
-void GeneratedBoxes::append(Int3 lo, Int3 hi) {
+void GeneratedBoxes::append(const Int3& lo, const Int3& hi) {
   const uint32_t index = static_cast<uint32_t>(cubesPosBeg.size());
   cubesPosBeg.push_back(lo);
   cubesPosEnd.push_back(hi);

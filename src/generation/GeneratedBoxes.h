@@ -22,7 +22,7 @@ class GeneratedBoxes {
   GeneratedBoxes() = default;
   GeneratedBoxes(Int2 areaLow, Int2 areaHigh, int levelLow);
 
-  void append(Int3 lo, Int3 hi);
+  void append(const Int3& lo, const Int3& hi);
   void reserve(size_t nbBoxes);
   size_t size() const { return cubesPosBeg.size(); }
 
@@ -83,5 +83,10 @@ class GeneratedBoxes {
   std::vector<uint32_t> notPerCell;
 };
 
-// Moves the block (keeping its height) so that its low y is `lowY`.
-void liftBlockTo(Int3& lo, Int3& hi, int lowY);
+// Moves the block (keeping its height) so that its low y is `lowY`. Inline:
+// the block's corners then stay in registers while it is placed.
+inline void liftBlockTo(Int3& lo, Int3& hi, int lowY) {
+  const int height = hi.y() - lo.y();
+  lo = Int3(lo.x(), lowY, lo.z());
+  hi = Int3(hi.x(), lowY + height, hi.z());
+}
