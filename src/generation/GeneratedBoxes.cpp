@@ -3,7 +3,6 @@
 #include "core/Fatal.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 
@@ -70,7 +69,7 @@ void GeneratedBoxes::append(const Int3& lo, const Int3& hi) {
   for (int z = lo.z(); z < hi.z(); ++z) {
     Levels* row = &cellLevels[static_cast<size_t>((lo.x() - gridLow.x()) + (z - gridLow.y()) * gridWidth)];
     for (Levels* cell = row; cell < row + width; ++cell)
-      for (int w = firstWord; w <= lastWord; ++w) cell->words[w] |= filled.words[w];
+      for (int w = 0; w < LEVEL_WORDS; ++w) cell->words[w] |= filled.words[w];
   }
 }
 

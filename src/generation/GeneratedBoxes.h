@@ -2,9 +2,7 @@
 
 #include "core/BasicVector.h"
 
-#include <climits>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 // Cube units; a box runs from its low corner (inclusive) to its high corner

@@ -366,10 +366,12 @@ TEST(LandscapeGeneration, FastStackingMakesTheLiteralZonesOnManySeeds) {
     const int randomCubes = n % 10 == 0 ? 1000 : 250;
     std::vector<uint8_t> samples;
     RegionRecipe recipe = recipeAt(centre, variant, randomCubes);
-    // Every fourth height map stands so high that its ground and the blocks
-    // on it reach above the levels the fast form keeps per cell.
+    // One height map in four stands so high that its ground and the blocks
+    // on it reach above the levels the fast form keeps per cell; another has
+    // ground of no height (boxes it keeps apart from the levels).
     if (n % 6 == 5) {
-      samples = randomSamples(cases, n % 24 == 23 ? 90 : 1, recipe.sampleWidth, recipe.sampleHeight);
+      const int lowest = n % 24 == 23 ? 90 : n % 24 == 11 ? 0 : 1;
+      samples = randomSamples(cases, lowest, recipe.sampleWidth, recipe.sampleHeight);
       recipe.samples = samples.data();
     }
     StdRand literalRand, fastRand;
