@@ -23,7 +23,6 @@
 #include "core/Fatal.h"
 #include "core/SafeFileWriter.h"
 #include "core/Support.h"
-#include "export/ExportTextureSource.h"
 #include "export/GltfWorldExport.h"
 #include "image/ImageLoader.h"
 #include "world/CubeTypeManager.h"
@@ -291,7 +290,7 @@ std::string currentGameFolder() {
 
 // The export of a world that passed the checks; returns the exit status.
 int exportWorld(const std::string& file, const std::string& output, IndexedWorld& world,
-                ExportTextureSource& textures) {
+                FakeCubeTextureSource& textures) {
   HeadlessWorldDisplay display;
   GltfWorldExport exporter(textures, world.getCubeTypeManager());
   exporter.addWorld(world.getWorldIndexator(), display);
@@ -324,7 +323,7 @@ int exportWorld(const std::string& file, const std::string& output, IndexedWorld
 
 // The export, where a picture that fails to decode ends in the fatal report.
 int exportOrReport(const std::string& file, const std::string& output, IndexedWorld& world,
-                   ExportTextureSource& textures) {
+                   FakeCubeTextureSource& textures) {
   try {
     return exportWorld(file, output, world, textures);
   } catch (const LoaderRefused&) {
@@ -374,7 +373,7 @@ int main(int argc, char** argv) {
   setFatalEndHandler(throwLoaderRefused);
   // The export tells the textures of each cube type and face apart.
   FakeCubeTextureSource textures;
-  ExportTextureSource exportTextures;
+  FakeCubeTextureSource exportTextures(FakeCubeTextureSource::Naming::PerLoad);
   const bool exporting = command == "export";
   setCubeTextureSource(exporting ? static_cast<CubeTextureSource*>(&exportTextures) : &textures);
   shadowsEnabled = !exporting || line.shadows;

@@ -2,11 +2,11 @@
 
 #include "core/Fatal.h"
 #include "core/Support.h"
-#include "export/ExportTextureSource.h"
 #include "gl/VBOSet.h"
 #include "image/ImageLoader.h"
 #include "world/CubeType.h"
 #include "world/CubeTypeManager.h"
+#include "world/FakeCubeTextureSource.h"
 #include "world/WorldIndexator.h"
 #include "world/WorldRegion.h"
 
@@ -64,7 +64,7 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-GltfWorldExport::GltfWorldExport(ExportTextureSource& textures_, const CubeTypeManager& types_)
+GltfWorldExport::GltfWorldExport(FakeCubeTextureSource& textures_, const CubeTypeManager& types_)
     : textures(textures_), types(types_) {
   model.asset.version = "2.0";
   model.asset.generator = "worldtool export";

@@ -11,7 +11,7 @@
 #include <vector>
 
 class CubeTypeManager;
-class ExportTextureSource;
+class FakeCubeTextureSource;
 class WorldDisplay;
 class WorldIndexator;
 class WorldRegion;
@@ -42,8 +42,9 @@ struct GltfExportFigures {
 // units and axes; the root node scales by 0.1, so one cube is one metre.
 class GltfWorldExport {
  public:
-  // The world's cube types must have been made with `textures`.
-  GltfWorldExport(ExportTextureSource& textures, const CubeTypeManager& types);
+  // The world's cube types must have been made with `textures`, naming
+  // every load (FakeCubeTextureSource::Naming::PerLoad).
+  GltfWorldExport(FakeCubeTextureSource& textures, const CubeTypeManager& types);
 
   // Every region of the table in table order (a region's geometry is
   // built afresh and dropped again).
@@ -77,7 +78,7 @@ class GltfWorldExport {
   template <typename T>
   int addAccessor(const std::vector<T>& items, int componentType, int type, int target);
 
-  ExportTextureSource& textures;
+  FakeCubeTextureSource& textures;
   const CubeTypeManager& types;
   tinygltf::Model model;
   std::map<std::pair<int32_t, std::string>, int> materialsByKey;
