@@ -228,6 +228,33 @@ def table_file(types, cells, origin=(-1, -1, -1), size=(2, 2, 2)):
     return data
 
 
+def accessor_values(document, binary, index):
+    accessor = document["accessors"][index]
+    view = document["bufferViews"][accessor["bufferView"]]
+    width = {"SCALAR": 1, "VEC2": 2, "VEC3": 3}[accessor["type"]]
+    kind = "f" if accessor["componentType"] == 5126 else "I"
+    offset = view.get("byteOffset", 0) + accessor.get("byteOffset", 0)
+    values = struct.unpack_from("<%d%s" % (accessor["count"] * width, kind), binary, offset)
+    return [tuple(values[i:i + width]) for i in range(0, len(values), width)]
+
+
+# The first quad the game builds for region (0, -1, 0): the top of the left
+# stone cube, corners and texture coordinates (v already flipped), and its
+# two triangles.
+FIRST_QUAD = ([(0.0, 0.0, 0.0), (0.0, 0.0, 10.0), (10.0, 0.0, 10.0), (10.0, 0.0, 0.0)],
+              [(0.0, 0.0), (0.0, 1.0), (1.0, 1.0), (1.0, 0.0)], [(0,), (1,), (2,), (0,), (2,), (3,)])
+
+
+def check_first_quad(out, failures, label):
+    document, binary = glb_parts(out)
+    mesh = next(m for m in document["meshes"] if m["name"] == "region (0, -1, 0)")
+    primitive = mesh["primitives"][0]
+    got = (accessor_values(document, binary, primitive["attributes"]["POSITION"])[:4],
+           accessor_values(document, binary, primitive["attributes"]["TEXCOORD_0"])[:4],
+           accessor_values(document, binary, primitive["indices"])[:6])
+    failures.check(got == FIRST_QUAD, "%s: first quad %r, the game builds %r" % (label, got, FIRST_QUAD))
+
+
 def check_small_world(tools, summary_tool, modules, folder, failures):
     game = os.path.join(folder, "small")
     small_game(game)
@@ -249,6 +276,7 @@ def check_small_world(tools, summary_tool, modules, folder, failures):
                        (label, meshes, SMALL_MESHES[shadows]))
         objects = sorted((fields[0], fields[3]) for fields in records["node"] if fields[0].startswith("object"))
         failures.check(objects == SMALL_OBJECTS, "%s: object nodes %r, expected %r" % (label, objects, SMALL_OBJECTS))
+        check_first_quad(os.path.join(folder, "small.glb"), failures, label)
         root = records["node"][0] if records["node"] else []
         failures.check(root[:1] == ["world"] and root[-1:] == ["0.1"], "%s: root node %r" % (label, root))
         materials = {fields[0]: fields[1:] for fields in records["material"]}
