@@ -256,8 +256,8 @@ bool printCheck(const std::string& file, IndexedWorld& world, const WorldFacts& 
     const int32_t type = entry.first;
     if (type >= 0 && type < nbTypes) continue;
     const std::string zones = countText(entry.second, "zone uses", "zones use");
-    const std::string where = "first in region " + vectorText(facts.firstRegionOfType.at(type)) + ", index " +
-                              std::to_string(type) + " in the file";
+    const std::string where = "first in region " + vectorText(facts.firstRegionOfType.at(type)) +
+                              ", index " + std::to_string(type) + " in the file";
     if (type < 0) {
       std::cout << file << ": error: " << zones << " cube type " << editorNumber(type) << " (" << where
                 << "): the game stops with \"id >= 0\" when it draws or touches such a zone\n";
@@ -375,7 +375,7 @@ int main(int argc, char** argv) {
   FakeCubeTextureSource textures;
   FakeCubeTextureSource exportTextures(FakeCubeTextureSource::Naming::PerLoad);
   const bool exporting = command == "export";
-  setCubeTextureSource(exporting ? static_cast<CubeTextureSource*>(&exportTextures) : &textures);
+  setCubeTextureSource(exporting ? &exportTextures : &textures);
   shadowsEnabled = !exporting || line.shadows;
   int status = 0;
   // The loader's log lines would mix with the tool's output.

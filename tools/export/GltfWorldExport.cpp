@@ -11,6 +11,7 @@
 #include "world/WorldRegion.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -21,6 +22,7 @@ namespace {
 // One cube is 10 world units; glTF counts in metres.
 constexpr double METRES_PER_WORLD_UNIT = 0.1;
 
+const char* const NOT_FINITE = "a zone or object position is not finite (glTF holds finite numbers only)";
 const char* const UNLIT = "KHR_materials_unlit";
 const char* const TEXTURE_TRANSFORM = "KHR_texture_transform";
 
@@ -128,6 +130,7 @@ void GltfWorldExport::addRegion(WorldRegion& region, Int3 index, WorldDisplay& d
   for (const CustomObject& object : region.customObjects) {
     tinygltf::Node objectNode;
     objectNode.name = "object type " + std::to_string(object.id);
+    for (int a = 0; a < 3; ++a) CHECK_MSG(std::isfinite(object.position[a]), NOT_FINITE);
     objectNode.translation = {object.position.x(), object.position.y(), object.position.z()};
     node.children.push_back(static_cast<int>(model.nodes.size()));
     model.nodes.push_back(objectNode);
@@ -210,6 +213,7 @@ int GltfWorldExport::addAccessor(const std::vector<T>& items, int componentType,
     for (size_t a = 0; a < 3; ++a) {
       float low = values[a], high = values[a];
       for (size_t i = 0; i < items.size(); ++i) {
+        CHECK_MSG(std::isfinite(values[i * 3 + a]), NOT_FINITE);
         low = std::min(low, values[i * 3 + a]);
         high = std::max(high, values[i * 3 + a]);
       }
