@@ -29,7 +29,7 @@ VALIDATE_JS = os.path.join(HERE, "gltf", "validate.js")
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "integration"))
 sys.path.insert(0, HERE)
 
-from worlds import GRASS, STONE, cube_type  # noqa: E402
+from worlds import GRASS, STONE, cube_type, two_region_world  # noqa: E402
 from worldtool_test import one_region_file, png, shadowed_zone  # noqa: E402
 
 # The game files of the demo an export reads.
@@ -295,6 +295,21 @@ def check_small_world(tools, summary_tool, modules, folder, failures):
                            (label, name, materials.get(name), fields))
 
 
+def check_two_region_world(tools, summary_tool, modules, folder, failures):
+    """The world of the window case in which the game logs "Loaded 2 regions
+    (4 VBO, 48 vertices)" on its first frame (integration/test_world.py)."""
+    game = os.path.join(folder, "two")
+    small_game(game)
+    with open(os.path.join(game, "world.dat"), "wb") as f:
+        f.write(two_region_world())
+    totals, _ = check_export(tools, summary_tool, modules, game, "world.dat", os.path.join(folder, "two.glb"), True,
+                             failures, "two-region world")
+    if totals is not None:
+        failures.check((totals["meshes"], totals["vertices"]) == (2, 48),
+                       "two-region world: %d meshes, %d vertices; the game loads 2 regions with 48 vertices" %
+                       (totals["meshes"], totals["vertices"]))
+
+
 # (name, world file bytes or None (missing), changes to the game folder:
 #  {path: bytes or None to remove}, run in the game folder, output path
 #  inside the test folder, text the standard output must hold)
@@ -397,6 +412,7 @@ def main(argv):
     failures = Failures()
     with tempfile.TemporaryDirectory(prefix="gltf-export-test-") as folder:
         check_small_world(tools, summary_tool, modules, folder, failures)
+        check_two_region_world(tools, summary_tool, modules, folder, failures)
         check_bad_input(tools, folder, failures)
         # The demo world, exported where it lies.
         for shadows in (False, True):
