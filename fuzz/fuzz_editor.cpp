@@ -50,8 +50,9 @@ constexpr size_t MAX_COMMANDS = 96;
 
 // The keys the fuzzer presses: the key map's and the dialog's.
 const unsigned char KEYS[] = {
-    KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_PAGE_UP, KEY_PAGE_DOWN, ' ', 'd', 127, 'g', 'h', 'i', 'l', 's',
-    'm',      'q',       'r',    'x',      't',         'a',           'z', 26,  25,  27,  13,  'y', 'n', 'p',
+    KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_PAGE_UP, KEY_PAGE_DOWN, ' ', 'd', 127, 'g', 'h',
+    'i',      'l',       's',    'm',      'q',         'r',           'x', 't', 'a', 'z', 26,
+    25,       27,        13,     'y',      'n',         'p',           3,   24,  22,  18,
 };
 // Picture names the dialog can be answered with: present, and missing.
 const char* const NAMES[] = {"a.png", "b.png", "missing.png", ""};

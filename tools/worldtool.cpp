@@ -10,12 +10,20 @@
 //                          cube_textures/, or FOLDER) also every picture the
 //                          cube types load: it must exist in cube_textures/ and
 //                          cube_shadowed_textures/ and decode.
+//   worldtool export FILE OUT.glb [--shadows]
+//                          in a game folder: the checks of `check`, then the
+//                          world's geometry as the game builds it, with its
+//                          pictures and script objects, as binary glTF
+//                          (shadow triangles with --shadows). OUT is written
+//                          only whole, and only when the export succeeds.
 //
-// A file the loader refuses gives status 1 for both commands; a wrong
+// A file the loader refuses gives status 1 for every command; a wrong
 // command line gives status 2.
 
 #include "core/Fatal.h"
+#include "core/SafeFileWriter.h"
 #include "core/Support.h"
+#include "export/GltfWorldExport.h"
 #include "image/ImageLoader.h"
 #include "world/CubeTypeManager.h"
 #include "world/CubeZone.h"
@@ -280,9 +288,54 @@ std::string currentGameFolder() {
   return fileExists("world.lua") || pictureFolder ? "." : "";
 }
 
+// The export of a world that passed the checks; returns the exit status.
+int exportWorld(const std::string& file, const std::string& output, IndexedWorld& world,
+                FakeCubeTextureSource& textures) {
+  HeadlessWorldDisplay display;
+  GltfWorldExport exporter(textures, world.getCubeTypeManager());
+  exporter.addWorld(world.getWorldIndexator(), display);
+  const std::string problem = exporter.addPictures(".");
+  if (!problem.empty()) {
+    std::cout << file << ": error: " << problem << "; nothing written\n";
+    return 1;
+  }
+  const std::vector<uint8_t> bytes = exporter.glbBytes();
+  if (bytes.empty()) {
+    std::cout << file << ": error: the glTF writer failed; nothing written\n";
+    return 1;
+  }
+  if (!writeFileAtomically(output, bytes)) {
+    std::cout << output << ": error: cannot be written (the reason is on standard error)\n";
+    return 1;
+  }
+  const GltfExportFigures& figures = exporter.getFigures();
+  std::cout << file << ": the game builds " << countText(figures.builtRegions, "region", "regions") << " with "
+            << countText(figures.builtVertices, "vertex", "vertices") << ", shadow triangles "
+            << (shadowsEnabled ? "on" : "off") << "\n";
+  std::cout << output << ": " << countText(figures.meshes, "mesh", "meshes") << ", "
+            << countText(figures.primitives, "primitive", "primitives") << ", "
+            << countText(figures.vertices, "vertex", "vertices") << ", "
+            << countText(figures.materials, "material", "materials") << ", "
+            << countText(figures.pictures, "picture", "pictures") << ", "
+            << countText(figures.objectNodes, "object node", "object nodes") << "\n";
+  return 0;
+}
+
+// The export, where a picture that fails to decode ends in the fatal report.
+int exportOrReport(const std::string& file, const std::string& output, IndexedWorld& world,
+                   FakeCubeTextureSource& textures) {
+  try {
+    return exportWorld(file, output, world, textures);
+  } catch (const LoaderRefused&) {
+    std::cout << file << ": error: the export stopped (its report is on standard error); nothing written\n";
+    return 1;
+  }
+}
+
 int usage() {
   std::cerr << "usage: worldtool info FILE\n"
-               "       worldtool check [--game FOLDER] FILE\n";
+               "       worldtool check [--game FOLDER] FILE\n"
+               "       worldtool export FILE OUT.glb [--shadows]\n";
   return 2;
 }
 
@@ -290,16 +343,22 @@ struct CommandLine {
   std::string command;
   std::string file;
   std::string gameFolder;
+  std::string output;
+  bool shadows = false;
 };
 
 bool parseCommandLine(int argc, char** argv, CommandLine& line) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if ((args.size() == 3 || (args.size() == 4 && args[3] == "--shadows")) && args[0] == "export" && !args[2].empty()) {
+    line = {args[0], args[1], currentGameFolder(), args[2], args.size() == 4};
+    return true;
+  }
   if (args.size() == 4 && args[0] == "check" && args[1] == "--game" && !args[2].empty()) {
-    line = {args[0], args[3], args[2]};
+    line = {args[0], args[3], args[2], "", false};
     return true;
   }
   if (args.size() != 2 || (args[0] != "info" && args[0] != "check")) return false;
-  line = {args[0], args[1], args[0] == "check" ? currentGameFolder() : ""};
+  line = {args[0], args[1], args[0] == "check" ? currentGameFolder() : "", "", false};
   return true;
 }
 
@@ -312,14 +371,19 @@ int main(int argc, char** argv) {
   const std::string& file = line.file;
 
   setFatalEndHandler(throwLoaderRefused);
+  // The export tells the textures of each cube type and face apart.
   FakeCubeTextureSource textures;
-  setCubeTextureSource(&textures);
+  FakeCubeTextureSource exportTextures(FakeCubeTextureSource::Naming::PerLoad);
+  const bool exporting = command == "export";
+  setCubeTextureSource(exporting ? &exportTextures : &textures);
+  shadowsEnabled = !exporting || line.shadows;
   int status = 0;
+  // The loader's log lines would mix with the tool's output.
+  std::ostringstream loaderLog;
+  std::streambuf* previous = nullptr;
   {
     IndexedWorld world(nullptr, nullptr, std::make_unique<HeadlessWorldDisplay>(), false);
-    // The loader's log lines would mix with the tool's output.
-    std::ostringstream loaderLog;
-    std::streambuf* previous = std::cout.rdbuf(loaderLog.rdbuf());
+    previous = std::cout.rdbuf(loaderLog.rdbuf());
     bool loaded = true;
     try {
       world.loadWorldFrom(file);
@@ -337,10 +401,20 @@ int main(int argc, char** argv) {
       const WorldFacts facts = gatherFacts(world.getWorldIndexator());
       if (command == "info")
         printInfo(file, world, facts);
-      else if (!printCheck(file, world, facts, line.gameFolder))
+      else if (exporting && line.gameFolder.empty()) {
+        std::cout << file << ": error: export runs in a game folder (one holding world.lua or " << CubeType::FACE_FOLDER
+                  << "): the pictures are read from there; nothing written\n";
         status = 1;
+      } else if (!printCheck(file, world, facts, line.gameFolder))
+        status = 1;
+      else if (exporting)
+        status = exportOrReport(file, line.output, world, exportTextures);
     }
+    // Nor would the lines of the types that release their pictures.
+    std::cout.flush();
+    std::cout.rdbuf(loaderLog.rdbuf());
   }
+  std::cout.rdbuf(previous);
   setCubeTextureSource(nullptr);
   std::cout.flush();
   return status;

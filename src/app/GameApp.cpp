@@ -161,7 +161,7 @@ void GameApp::handleKey(int key, const KeyFlags& heldAtPress) {
     isInMainMenu = true;
     isInOptionsMenu = false;
   }
-  world->handleKey(static_cast<unsigned char>(key & 0xFF), getNbObjectTypes(), heldAtPress);
+  world->handleKey(key, getNbObjectTypes(), heldAtPress);
 }
 
 void GameApp::handleMouse(const MouseEvent& event, const MouseButtonFlags& heldAtEvent) {

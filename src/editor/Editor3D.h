@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BasicVector.h"
+#include "editor/BoxClipboard.h"
 #include "editor/CubeTypeDialog.h"
 #include "editor/EditHistory.h"
 #include "editor/EditorKeyMap.h"
@@ -31,9 +32,9 @@ class Editor3D {
   Editor3D(const Editor3D&) = delete;
   Editor3D& operator=(const Editor3D&) = delete;
 
-  // Editor mode: keys (the key code's low byte) with the keys held when the
-  // press arrived, mouse events with the buttons held when they arrived.
-  void handleKey(unsigned char key, int nbObjectTypes, const EditorHeldKeys& held);
+  // Editor mode: keys (the full key code) with the keys held when the press
+  // arrived, mouse events with the buttons held when they arrived.
+  void handleKey(int keyCode, int nbObjectTypes, const EditorHeldKeys& held);
   void handleMouse(const MouseEvent& event, int nbObjectTypes, const MouseButtonFlags& heldAtEvent);
   // The menus' and the "Menu" button's share of a mouse event: a press goes
   // to the menu drawn on top at the pointer and to nothing else. True when
@@ -87,6 +88,8 @@ class Editor3D {
   bool pickConfirmed = false;
   float cursorBoxSize = 2.5f;
   EditHistory history;
+  // What Ctrl+C and Ctrl+X took, for Ctrl+V.
+  BoxClipboard clipboard;
   // A press was taken by a menu and its button is not released yet.
   bool menuHoldsPointer = false;
   // The type the dialog modifies: its index and identity when it started.
@@ -135,6 +138,14 @@ class Editor3D {
   void loadWorld();
   void undo();
   void redo();
+
+  // The clipboard's commands (Editor3DClipboard.cpp). The box of a command
+  // is the marked one, or the cursor's cell (for a replacement its region)
+  // when nothing is marked; the command ends the marking.
+  CellBox commandBox(bool regionWhenUnmarked);
+  void copyBox(bool cut);
+  void paste(bool alongView);
+  void replaceCubeType();
 
   bool routePress(const MouseEvent& event, int nbObjectTypes);
   void keepInsideWindow(EditorMenu& menu);

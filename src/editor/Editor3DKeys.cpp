@@ -23,14 +23,15 @@ const FontMetrics& metricsOf(const Font* font) {
 
 }  // namespace
 
-void Editor3D::handleKey(unsigned char rawKey, int nbObjectTypes, const EditorHeldKeys& held) {
+void Editor3D::handleKey(int keyCode, int nbObjectTypes, const EditorHeldKeys& held) {
   notice.clear();
+  const unsigned char rawKey = static_cast<unsigned char>(keyCode & 0xFF);
   if (dialog.isOpen()) {
     handleDialogKey(rawKey);
     return;
   }
   const unsigned char key = static_cast<unsigned char>(std::tolower(rawKey));
-  runKeyCommand(editorKeyCommand(key, held), key, nbObjectTypes, held.f2);
+  runKeyCommand(editorKeyCommand(keyCode, held), key, nbObjectTypes, held.f2);
 }
 
 void Editor3D::runKeyCommand(const EditorKeyChoice& choice, unsigned char key, int nbObjectTypes, bool f2Held) {
@@ -84,6 +85,11 @@ void Editor3D::runKeyCommand(const EditorKeyChoice& choice, unsigned char key, i
     case EditorCommand::PlaceObject: placeObject(); break;
     case EditorCommand::Undo: undo(); break;
     case EditorCommand::Redo: redo(); break;
+    case EditorCommand::Copy: copyBox(false); break;
+    case EditorCommand::Cut: copyBox(true); break;
+    case EditorCommand::Paste: paste(false); break;
+    case EditorCommand::PasteAlongView: paste(true); break;
+    case EditorCommand::ReplaceCubeType: replaceCubeType(); break;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "input/KeyboardManager.h"
 
+#include <cctype>
 #include <cstddef>
 
 namespace {
@@ -23,7 +24,17 @@ EditorKeyChoice pageKey(bool up, const EditorHeldKeys& held) {
 
 }  // namespace
 
-EditorKeyChoice editorKeyCommand(unsigned char key, const EditorHeldKeys& held) {
+EditorKeyChoice editorKeyCommand(int keyCode, const EditorHeldKeys& held) {
+  switch (keyCode) {
+    case KEY_CTRL_Z: return command(EditorCommand::Undo);
+    case KEY_CTRL_Y: return command(EditorCommand::Redo);
+    case KEY_CTRL_C: return command(EditorCommand::Copy);
+    case KEY_CTRL_X: return command(EditorCommand::Cut);
+    case KEY_CTRL_V: return command(held.f2 ? EditorCommand::PasteAlongView : EditorCommand::Paste);
+    case KEY_CTRL_R: return command(EditorCommand::ReplaceCubeType);
+    default: break;
+  }
+  const unsigned char key = static_cast<unsigned char>(std::tolower(keyCode & 0xFF));
   switch (key) {
     case 'a': return command(EditorCommand::None);
     case KEY_PAGE_UP: return pageKey(true, held);
@@ -42,8 +53,6 @@ EditorKeyChoice editorKeyCommand(unsigned char key, const EditorHeldKeys& held) 
     case 'q': return command(held.f3 ? EditorCommand::AddCubeType : EditorCommand::MoveCursor);
     case 'r': return command(held.f3 ? EditorCommand::RemoveLastCubeType : EditorCommand::SelectLastButOneCubeType);
     case 'x': return command(EditorCommand::PlaceObject);
-    case KEY_CTRL_Z: return command(EditorCommand::Undo);
-    case KEY_CTRL_Y: return command(EditorCommand::Redo);
     default: return command(EditorCommand::MoveCursor);
   }
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 // The editor's key map without the editor: which command a key gives with
-// the keys held at the time. Keys are the low byte of the key code, letters
-// already lowered.
+// the keys held at the time.
 
 #include "input/KeyboardManager.h"
 
@@ -41,13 +40,23 @@ enum class EditorCommand {
   PlaceObject,
   Undo,
   Redo,
+  Copy,
+  Cut,
+  Paste,
+  PasteAlongView,
+  ReplaceCubeType,
   // Not a command: the number of enumerators, for tables that cover them all.
   Count,
 };
 
-// Ctrl+Z and Ctrl+Y as the toolkit delivers them.
-constexpr unsigned char KEY_CTRL_Z = 26;
-constexpr unsigned char KEY_CTRL_Y = 25;
+// Ctrl+letter as the toolkit delivers them. They are told by the full key
+// code: F4 (259) has the low byte of Ctrl+C.
+constexpr int KEY_CTRL_Z = 26;
+constexpr int KEY_CTRL_Y = 25;
+constexpr int KEY_CTRL_C = 3;
+constexpr int KEY_CTRL_X = 24;
+constexpr int KEY_CTRL_V = 22;
+constexpr int KEY_CTRL_R = 18;
 constexpr unsigned char KEY_DELETE_CODE = 127;
 
 struct EditorKeyChoice {
@@ -56,9 +65,11 @@ struct EditorKeyChoice {
   int variant = 0;
 };
 
-// 'a' (the world's mode switch) gives None; keys without a command of
-// their own move the cursor (most by nothing).
-EditorKeyChoice editorKeyCommand(unsigned char key, const EditorHeldKeys& held);
+// The command of a full key code. The Ctrl+letter keys are matched by the
+// whole code; every other key acts as its low byte, letters lowered. 'a'
+// (the world's mode switch) gives None; keys without a command of their own
+// move the cursor (most by nothing).
+EditorKeyChoice editorKeyCommand(int keyCode, const EditorHeldKeys& held);
 
 // The keys among `keyDown` that change what another key does.
 EditorHeldKeys editorHeldKeys(const KeyFlags& keyDown);

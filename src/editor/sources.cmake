@@ -1,8 +1,10 @@
 # The sources of src/editor/.
 list(APPEND CUBEWORLD_GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/BoxClipboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CubeTypeDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditHistory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Editor3D.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Editor3DClipboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Editor3DEditing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Editor3DKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Editor3DMenus.cpp

@@ -43,11 +43,14 @@ int drawExtent(BlockSize size, bool upper, StdRand& rand) {
   return 0;
 }
 
-// Extents are drawn z first, then y, then x.
+// Extents are drawn z first, then y, then x (the vector is made whole at
+// the end: filled one component at a time it is read back before the
+// stores land).
 Int3 drawExtents(BlockSize size, bool upper, StdRand& rand) {
-  Int3 e;
-  for (int axis = 2; axis >= 0; --axis) e[axis] = drawExtent(size, upper, rand);
-  return e;
+  const int z = drawExtent(size, upper, rand);
+  const int y = drawExtent(size, upper, rand);
+  const int x = drawExtent(size, upper, rand);
+  return Int3(x, y, z);
 }
 
 }  // namespace

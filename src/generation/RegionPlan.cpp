@@ -33,7 +33,8 @@ Int3 componentMax(Int3 a, Int3 b) {
 }
 
 // How far a block reaches beyond the cells its position is drawn from
-// (9 cubes), plus the cell its high side touches.
+// (9 cubes), plus the cell its high side touches; the same below the
+// lowest ground.
 constexpr int BLOCK_REACH = 10;
 
 class RegionPlanner {
@@ -45,7 +46,8 @@ class RegionPlanner {
         v(recipe.rangeGeneration / 2),
         boxes(Int2(recipe.centre.x() - v - BLOCK_REACH, recipe.centre.z() - v - BLOCK_REACH),
               Int2(recipe.centre.x() + recipe.rangeGeneration - v + BLOCK_REACH,
-                   recipe.centre.z() + recipe.rangeGeneration - v + BLOCK_REACH)) {}
+                   recipe.centre.z() + recipe.rangeGeneration - v + BLOCK_REACH),
+              recipe.centre.y() - v - BLOCK_REACH) {}
 
   ZonePlan run() {
     addGround();

@@ -163,10 +163,12 @@ void World::draw2D(int nbObjectTypes) {
   if (editorMode) editor->drawOverlay(*font, nbObjectTypes);
 }
 
-void World::handleKey(unsigned char key, int nbObjectTypes, const KeyFlags& heldAtPress) {
+void World::handleKey(int keyCode, int nbObjectTypes, const KeyFlags& heldAtPress) {
+  // The editor tells keys by their full code; everything else by the low byte.
+  const unsigned char key = static_cast<unsigned char>(keyCode & 0xFF);
   if (std::tolower(key) == 'a' && editor->getDialogStep() < 1) editorMode = !editorMode;
   if (editorMode) {
-    editor->handleKey(key, nbObjectTypes, editorHeldKeys(heldAtPress));
+    editor->handleKey(keyCode, nbObjectTypes, editorHeldKeys(heldAtPress));
     return;
   }
   if (!editor->handlePickKey(key)) player->handleKey(key);

@@ -31,7 +31,7 @@ class World : public Object3D {
   void update(lua_State* script);
   void draw2D(int nbObjectTypes);
   void placeCamera();
-  void handleKey(unsigned char key, int nbObjectTypes, const KeyFlags& heldAtPress);
+  void handleKey(int keyCode, int nbObjectTypes, const KeyFlags& heldAtPress);
   void setReverseMouseY(bool reverse);
   Player& getPlayer() { return *player; }
   Editor3D& getEditor() { return *editor; }

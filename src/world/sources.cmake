@@ -1,5 +1,6 @@
 # The sources of src/world/.
 list(APPEND CUBEWORLD_GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/BoxEditing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CubeTextureSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CubeType.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CubeTypeManager.cpp

@@ -5,7 +5,9 @@ import os
 import re
 import struct
 
-from harness import Game, Picture, check, shown_fraction, DEMO_DIR
+from collections import Counter
+
+from harness import Game, Picture, check, shown_fraction, DEMO_DIR, SHELL_FILES
 from test_world import DATA_FILES, keep_screenshot
 from worlds import STONE, world_file
 
@@ -298,7 +300,11 @@ def test_menu_button_submenus_dragging_and_the_close_box():
         game.click(*entry_point(MENU_X, MENU_Y, 0))
         help_x, help_y = MENU_X + 50, MENU_Y + 50
         picture = "menus/editor_box.png"
-        image = game.wait_for_screen(lambda i: shown_fraction(i, picture, help_x, help_y + TITLE_HEIGHT) > 0.97,
+        # The texture's filtering softens the edges of the picture's text:
+        # about 3.5 % of its pixels differ at the right place, 12 % and more
+        # one pixel off.
+        shown = 0.95
+        image = game.wait_for_screen(lambda i: shown_fraction(i, picture, help_x, help_y + TITLE_HEIGHT) > shown,
                                      "the help picture under the Help menu")
         keep_screenshot(image, "editor-help.png")
         # Dragged by its title bar 60 pixels left and 40 up.
@@ -309,7 +315,7 @@ def test_menu_button_submenus_dragging_and_the_close_box():
             game.move(grab[0] - 15 * step, grab[1] - 10 * step)
         game.mouse_up()
         help_x, help_y = help_x - 60, help_y - 40
-        game.wait_for_screen(lambda i: shown_fraction(i, picture, help_x, help_y + TITLE_HEIGHT) > 0.97,
+        game.wait_for_screen(lambda i: shown_fraction(i, picture, help_x, help_y + TITLE_HEIGHT) > shown,
                              "the help picture where its menu was dragged to")
         # Its close box takes it away.
         game.click(help_x + menu_width("Help", []) - 10, help_y + 10)
@@ -468,3 +474,76 @@ def test_undo_leaves_an_object_the_script_moved_after_the_step_where_it_went():
         check(objects == [((415.0, 5.0, 15.0), 0)], "objects after the redo: %s" % objects)
         game.key("Escape", "q")
         game.expect_exit(0)
+
+
+# ------------------------------------------------------------- clipboard
+
+def cells_in_box(zones, lo, hi):
+    """{cell: type index} of the zones' cells inside the box lo..hi (hi not
+    included); "overlap" where two zones share a cell."""
+    cells = {}
+    for centre, size, kind in zones:
+        first = [max(lo[a], round((centre[a] - size[a] / 2) / 10)) for a in range(3)]
+        last = [min(hi[a], round((centre[a] + size[a] / 2) / 10)) for a in range(3)]
+        for x in range(first[0], last[0]):
+            for y in range(first[1], last[1]):
+                for z in range(first[2], last[2]):
+                    cells[(x, y, z)] = "overlap" if (x, y, z) in cells else kind
+    return cells
+
+
+def test_the_demo_house_copied_and_pasted_across_a_border_is_saved_cell_for_cell():
+    """The demo's house with its roof and the coin inside, copied and pasted
+    across the region border at x = 32: the saved file holds the same cells
+    with the same types, moved, filed per region, without shadow data."""
+    with open(os.path.join(DEMO_DIR, "world.dat"), "rb") as f:
+        _, demo_zones, demo_objects = read_world(f.read())
+    house_lo, house_hi = (4, 0, -23), (15, 8, -12)   # walls, stepped roof, ridge
+    target = (28, 0, -23)
+    with Game(files=SHELL_FILES) as game:
+        game.wait_ready()
+        game.move(400, 300)
+        title = game.screenshot()
+        game.hold("Return", lambda: game.wait_for_screen(
+            lambda i: i.difference(title, 0, 0, 800, 600, step=8) > 30, "the world instead of the help picture"))
+        game.key("a")
+        game.wait_for_screen(menu_button_shown, "the editor's overlay")
+        # The first view: the left arrow is +x, the up arrow +z, page up +y.
+        game.key(*(["Left"] * 4))
+        game.key_down("F2")
+        game.key("Down")
+        game.key_up("F2")
+        game.key(*(["Down"] * 7 + ["space"] + ["Left"] * 11 + ["Prior"] * 8 + ["Up"] * 11))
+        # F4 shares the low byte of Ctrl+C: it must not copy.
+        game.key("F4", "ctrl+c")
+        copied = game.wait_for_line(re.compile(r"^Copied (\d+) zones, (\d+) objects$"))
+        game.wait_handled()
+        check(sum(1 for l in game.lines() if l.startswith("Copied")) == 1, "F4 copied too:\n" + game.stdout)
+        game.key(*(["Left"] * 13 + ["Next"] * 8 + ["Down"] * 11 + ["ctrl+v"]))
+        game.wait_for_line("Pasted %s zones, %s objects at 28 0 -23" % (copied.group(1), copied.group(2)))
+        points = []
+        _, zones, objects = read_world(save(game), points)
+        game.key("Escape", "q")
+        game.expect_exit(0)
+
+    house = cells_in_box(demo_zones, house_lo, house_hi)
+    check(len(house) > 300 and "overlap" not in house.values(), "the demo house: %d cells" % len(house))
+    moved = {(x + target[0] - house_lo[0], y, z): kind for (x, y, z), kind in house.items()}
+    new_counts = Counter(zones) - Counter(demo_zones)
+    new_zones = list(new_counts.elements())
+    check(len(new_zones) == sum(new_counts.values()) and len(zones) == len(demo_zones) + len(new_zones),
+          "zones of the demo world changed")
+    pasted_hi = (target[0] + 11, 8, target[2] + 11)
+    check(cells_in_box(new_zones, target, pasted_hi) == moved, "the pasted cells differ from the house's")
+    check(int(copied.group(1)) <= len(new_zones), "fewer zones filed than copied")
+    for centre, size, _ in new_zones:
+        regions = {tuple((centre[a] + side * (size[a] / 2 - 0.01)) // 320 for a in range(3)) for side in (-1, 1)}
+        check(len(regions) == 1, "a pasted zone straddles a region border: %s %s" % (centre, size))
+    check(any(c[0] + s[0] / 2 == 320 for c, s, _ in new_zones), "nothing was split at the border")
+    by_zone = dict(zip(zones, points))
+    check(all(by_zone[z] == 0 for z in new_zones), "pasted zones carry shadow data")
+    new_objects = list((Counter(objects) - Counter(demo_objects)).elements())
+    coin = [o for o in demo_objects if all(house_lo[a] * 10 <= o[0][a] < house_hi[a] * 10 for a in range(3))]
+    check(len(coin) == 1 and int(copied.group(2)) == 1, "the coin in the house: %s" % coin)
+    expected_coin = ((coin[0][0][0] + 240.0, coin[0][0][1], coin[0][0][2]), coin[0][1])
+    check(new_objects == [expected_coin], "pasted objects: %s" % new_objects)

@@ -158,9 +158,12 @@ CASES = [
      1, "{file}" + refused_at(167), ["Message: a shadow point count is negative or beyond the file end\n"]),
 ]
 
-USAGE = "usage: worldtool info FILE\n       worldtool check [--game FOLDER] FILE\n"
+USAGE = ("usage: worldtool info FILE\n       worldtool check [--game FOLDER] FILE\n"
+         "       worldtool export FILE OUT.glb [--shadows]\n")
 USAGE_CASES = [[], ["info"], ["show", "x.dat"], ["check", "a.dat", "b.dat"], ["info", "--game", "g", "x.dat"],
-               ["check", "--game", "x.dat"], ["check", "--folder", "g", "x.dat"], ["check", "--game", "", "x.dat"]]
+               ["check", "--game", "x.dat"], ["check", "--folder", "g", "x.dat"], ["check", "--game", "", "x.dat"],
+               ["export", "x.dat"], ["export", "x.dat", ""], ["export", "x.dat", "out.glb", "--shadow"],
+               ["export", "x.dat", "out.glb", "--shadows", "--shadows"], ["export", "--shadows", "x.dat", "out.glb"]]
 
 
 def png(width=2, height=2):

@@ -128,6 +128,30 @@ TEST_F(HistoryTest, UndoAllGivesTheFileOfBeforeAndRedoAllTheFileOfAfter) {
     key('h');
   };
   const auto shadowsAll = [&] { key('h', true); };
+  // Cut, paste and replace across the border at x = 0 and z = 0, through
+  // the tower, the floor and the objects.
+  const auto cutAcrossBorders = [&] {
+    at(Int3(-3, -1, -3));
+    key(' ');
+    at(Int3(4, 3, 8));
+    key(24);
+  };
+  const auto copyAndPasteAcrossBorders = [&] {
+    at(Int3(2, -1, 2));
+    key(' ');
+    at(Int3(6, 4, 6));
+    key(3);
+    at(Int3(30, 0, -2));
+    key(22);
+    key(22, true);
+  };
+  const auto replaceAcrossBorders = [&] {
+    editor.currentCubeType = 0;
+    at(Int3(-4, 2, -4));
+    key(' ');
+    at(Int3(4, 5, 4));
+    key(18);
+  };
   const auto deleteFromMenu = [&] {
     at(Int3(1, 1, 1));
     menuEntry(4, "Delete the nearest cube or object in region [d]");
@@ -147,6 +171,11 @@ TEST_F(HistoryTest, UndoAllGivesTheFileOfBeforeAndRedoAllTheFileOfAfter) {
       {"clearing all", {boxAcrossBorder, clearAll}},
       {"a generation growing the table", {generate}},
       {"shadows of a region and of all", {boxAcrossBorder, shadowsHere, shadowsAll}},
+      {"a cut across borders", {cutAcrossBorders}},
+      {"pastes across borders", {copyAndPasteAcrossBorders}},
+      {"a replacement across borders", {replaceAcrossBorders}},
+      {"cut, paste, replace and shadows",
+       {cutAcrossBorders, copyAndPasteAcrossBorders, replaceAcrossBorders, shadowsAll}},
       {"everything",
        {placeObjects, boxAcrossBorder, generate, shadowsAll, deleteFromMenu, deleteNearest, clearRegion, clearAround,
         generate, clearAll, boxAcrossBorder, shadowsHere}},

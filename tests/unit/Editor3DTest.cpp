@@ -571,8 +571,7 @@ void deliver(KeyboardManager& keyboard, const KeyEvent& e) {
 void handlePump(KeyboardManager& keyboard, Editor3D& editor) {
   ASSERT_EQ(keyboard.keysPressed.size(), keyboard.keyDownAtPress.size());
   for (size_t i = 0; i < keyboard.keysPressed.size(); ++i)
-    editor.handleKey(static_cast<unsigned char>(keyboard.keysPressed[i] & 0xFF), 3,
-                     editorHeldKeys(keyboard.keyDownAtPress[i]));
+    editor.handleKey(keyboard.keysPressed[i], 3, editorHeldKeys(keyboard.keyDownAtPress[i]));
   keyboard.clearPressed();
 }
 

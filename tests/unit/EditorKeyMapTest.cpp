@@ -72,11 +72,22 @@ TEST(EditorKeyMap, KeyAndHeldKeysGiveTheCommand) {
       {'x', "", C::PlaceObject, 0},
       {26, "", C::Undo, 0},
       {25, "", C::Redo, 0},
+      {3, "", C::Copy, 0},
+      {3, "F2 F3", C::Copy, 0},
+      {24, "", C::Cut, 0},
+      {22, "", C::Paste, 0},
+      {22, "F2", C::PasteAlongView, 0},
+      {18, "", C::ReplaceCubeType, 0},
+      // F4 and F3 + F4: the low byte of Ctrl+C, but not its code.
+      {KEY_F1 + 3, "", C::MoveCursor, 0},
+      {KEY_F1 + 3, "F3", C::MoveCursor, 0},
+      // Letters of either case alike.
+      {'D', "F2", C::ClearRegion, 0},
       {'z', "", C::MoveCursor, 0},
       {'1', "", C::MoveCursor, 0},
   };
   for (const KeyRow& row : rows) {
-    const EditorKeyChoice choice = editorKeyCommand(static_cast<unsigned char>(row.key), held(row.heldKeys));
+    const EditorKeyChoice choice = editorKeyCommand(row.key, held(row.heldKeys));
     EXPECT_EQ(choice.command, row.command) << row.key << " with " << row.heldKeys;
     EXPECT_EQ(choice.variant, row.variant) << row.key << " with " << row.heldKeys;
   }

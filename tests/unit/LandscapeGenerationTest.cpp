@@ -342,13 +342,14 @@ TEST(LandscapeGeneration, BlocksAreLiftedBoxByBoxAndLaterBlocksLandOnThem) {
 
 namespace {
 
-// A sample grid with few heights so that runs merge, random sizes up to the region.
-std::vector<uint8_t> randomSamples(StdRand& r, int& width, int& height) {
+// A sample grid with few heights above `lowest` so that runs merge, random
+// sizes up to the region.
+std::vector<uint8_t> randomSamples(StdRand& r, int lowest, int& width, int& height) {
   width = 1 + r.next() % 32;
   height = 1 + r.next() % 32;
   const int nbHeights = 1 + r.next() % 4;
   std::vector<uint8_t> samples(static_cast<size_t>(width * height));
-  for (uint8_t& s : samples) s = static_cast<uint8_t>(1 + r.next() % nbHeights * 7);
+  for (uint8_t& s : samples) s = static_cast<uint8_t>(lowest + r.next() % nbHeights * 7);
   return samples;
 }
 
@@ -365,8 +366,12 @@ TEST(LandscapeGeneration, FastStackingMakesTheLiteralZonesOnManySeeds) {
     const int randomCubes = n % 10 == 0 ? 1000 : 250;
     std::vector<uint8_t> samples;
     RegionRecipe recipe = recipeAt(centre, variant, randomCubes);
+    // One height map in four stands so high that its ground and the blocks
+    // on it reach above the levels the fast form keeps per cell; another has
+    // ground of no height (boxes it keeps apart from the levels).
     if (n % 6 == 5) {
-      samples = randomSamples(cases, recipe.sampleWidth, recipe.sampleHeight);
+      const int lowest = n % 24 == 23 ? 90 : n % 24 == 11 ? 0 : 1;
+      samples = randomSamples(cases, lowest, recipe.sampleWidth, recipe.sampleHeight);
       recipe.samples = samples.data();
     }
     StdRand literalRand, fastRand;
@@ -386,23 +391,27 @@ TEST(LandscapeGeneration, FastRestingHeightEqualsTheLiteralScanOnBoxSoups) {
   // every way, including boxes with no extent, inverted boxes, flat blocks
   // and boxes below the start; kept without cells, with cells over part of
   // the soup and with cells over all of it. Tall soups give cells many
-  // separate spans of height, added below, between and over each other.
+  // separate runs of filled levels, added below, between and over each
+  // other. The kept levels start inside the soup (lower boxes are left to
+  // the other list), below it, and end inside it (so do the higher ones):
+  // blocks then climb through both kinds.
   StdRand r;
   r.setState(77);
   for (int n = 0; n < 400; ++n) {
-    GeneratedBoxes noCells, someCells(Int2(0, 2), Int2(6, 7)), allCells(Int2(-6, -6), Int2(20, 20));
+    GeneratedBoxes noCells, someCells(Int2(0, 2), Int2(6, 7), 2), allCells(Int2(-6, -6), Int2(20, 20), -8),
+        levelsEndInside(Int2(-6, -6), Int2(20, 20), 30 - GeneratedBoxes::LEVELS);
     const bool tall = n % 4 == 3;
     const int nbBoxes = r.next() % (tall ? 200 : 80);
     for (int j = 0; j < nbBoxes; ++j) {
       const Int3 lo(r.next() % 12, r.next() % (tall ? 60 : 12) - 3, r.next() % 12);
       const Int3 hi = lo + Int3(r.next() % 5 - (j % 9 == 0 ? 1 : 0), r.next() % 5, r.next() % 5);
-      for (GeneratedBoxes* boxes : {&noCells, &someCells, &allCells}) boxes->append(lo, hi);
+      for (GeneratedBoxes* boxes : {&noCells, &someCells, &allCells, &levelsEndInside}) boxes->append(lo, hi);
     }
     for (int j = 0; j < 25; ++j) {
       const Int3 lo(r.next() % 14 - 1, r.next() % 14 - 4, r.next() % 14 - 1);
       const Int3 hi = lo + Int3(1 + r.next() % 3, r.next() % 5, 1 + r.next() % 3);
       const int literal = noCells.restingLowYLiteral(lo, hi);
-      for (GeneratedBoxes* boxes : {&noCells, &someCells, &allCells})
+      for (GeneratedBoxes* boxes : {&noCells, &someCells, &allCells, &levelsEndInside})
         ASSERT_EQ(boxes->restingLowY(lo, hi), literal) << n << " " << j;
     }
   }

@@ -39,7 +39,7 @@ TEST(WorldRegion, FirstDrawBuildsLaterDrawsReuse) {
   region.addCubeZone(CubeZone(Float3(5, 5, 5), Float3(10, 10, 10), type));
   region.addCubeZone(CubeZone(Float3(15, 5, 5), Float3(10, 10, 10), type));
   VBOBuildResult first = region.draw(*h.display);
-  EXPECT_EQ(first.nbVBO, 6);           // one texture per face
+  EXPECT_EQ(first.nbVBO, 6);            // one texture per face
   EXPECT_EQ(first.nbVertices, 10 * 4);  // the shared faces are hidden
   VBOBuildResult second = region.draw(*h.display);
   EXPECT_EQ(second.nbVBO, 0);
@@ -205,4 +205,37 @@ TEST(WorldRegion, SectionsSkipPositiveExtraLengths) {
   EXPECT_EQ(region.customObjects[0].position, Float3(7, 8, 9));
   EXPECT_EQ(region.customObjects[0].id, 6);
   EXPECT_EQ(region.customObjects[0].localVariable1, 0.f);
+}
+
+// The glTF export's source: a name per load splits a region's groups by
+// cube type and face, while the build's vertices stay those of the game's
+// naming (a name per picture).
+TEST(WorldRegion, TextureNamesPerLoadSplitGroupsButNotVertices) {
+  std::map<FakeCubeTextureSource::Naming, std::pair<size_t, int32_t>> groupsAndVertices;
+  for (auto naming : {FakeCubeTextureSource::Naming::PerPath, FakeCubeTextureSource::Naming::PerLoad}) {
+    FakeCubeTextureSource textures(naming);
+    setCubeTextureSource(&textures);
+    {
+      IndexedWorld world(nullptr, nullptr, std::make_unique<HeadlessWorldDisplay>(), false);
+      HeadlessWorldDisplay display;
+      const CubeFaceNames stone = {"s.png", "s.png", "s.png", "s.png", "s.png", "s.png"};
+      world.addCubeType(stone, true, true, true, true);
+      world.addCubeType(stone, true, true, true, true);
+      WorldRegion region;
+      region.addCubeZone(CubeZone(Float3(5, 5, 5), Float3(10, 10, 10), 0));
+      region.addCubeZone(CubeZone(Float3(15, 5, 5), Float3(10, 10, 10), 1));
+      const VBOBuildResult built = region.build(display);
+      size_t nonEmpty = 0;
+      for (const auto& [name, group] : region.vboSet->groups) {
+        if (group.verticesQuadVect.empty()) continue;
+        nonEmpty += 1;
+        EXPECT_EQ(textures.pathOf(name), "cube_textures/s.png");
+      }
+      groupsAndVertices[naming] = {nonEmpty, built.nbVertices};
+    }
+    setCubeTextureSource(nullptr);
+  }
+  EXPECT_EQ(groupsAndVertices[FakeCubeTextureSource::Naming::PerPath], std::make_pair(size_t{1}, 40));
+  // Five faces of each type are shown, each face loaded on its own.
+  EXPECT_EQ(groupsAndVertices[FakeCubeTextureSource::Naming::PerLoad], std::make_pair(size_t{10}, 40));
 }

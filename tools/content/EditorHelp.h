@@ -61,8 +61,14 @@ inline std::vector<EditorHelpSection> editorHelpSections() {
         {"F2 + H", "shadows of all regions", {C::ShadowsAll}},
         {"S  /  L", "save / load world.dat", {C::SaveWorld, C::LoadWorld}},
         {"A", "leave or enter the editor", {}}}},
-      {"QUESTIONS OF A NEW TYPE",
+      {"COPY AND REPLACE",
        1,
+       {{"Ctrl+C / X", "copy / cut the box (or cell)", {C::Copy, C::Cut}},
+        {"Ctrl+V", "paste at the cursor", {C::Paste}},
+        {"F2 + Ctrl+V", "paste again, one box ahead", {C::PasteAlongView}},
+        {"Ctrl+R", "type + 1 \u2192 type in the box", {C::ReplaceCubeType}}}},
+      {"QUESTIONS OF A NEW TYPE",
+       0,
        {{"Enter", "next name (the text stays)", {}}, {"Y  /  N", "answer yes / no", {}}, {"Esc", "cancel", {}}}},
   };
 }

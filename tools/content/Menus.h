@@ -269,7 +269,7 @@ inline Picture makeEditorBox(const MenuPainter& p) {
   strokeRoundedBox(pic, panel.inset(0.5f), 12.0f, 1.0f, solid(rgba(0.30f, 0.34f, 0.42f, 1.0f)));
   p.bold18.draw(pic, "Editor keys", 18, 32, palette::kText);
   fillRoundedBox(pic, Box{18, 40, 62, 43}, 1.5f, solid(palette::kAccent));
-  p.regular13.draw(pic, "Every command is also in the menus of the Menu button (top right).", 150, 32,
+  p.regular13.draw(pic, "Most commands are also in the menus of the Menu button (top right).", 150, 32,
                    palette::kTextDim);
 
   const int columnX[2] = {16, 328};
