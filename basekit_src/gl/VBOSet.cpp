@@ -7,20 +7,43 @@
 
 namespace {
 
+// The comparisons of std::min and std::max, vertex after vertex: among
+// equal values (+0 and -0) the first one stays.
 void extendBounds(VBOBounds& bounds, const Float3* begin, const Float3* end) {
-  for (const Float3* p = begin; p != end; ++p) {
-    const Float3& v = *p;
-    for (int a = 0; a < 3; ++a) {
-      if (!std::isfinite(v[a])) bounds.finite = false;
-      bounds.min[a] = bounds.hasVertices ? std::min(bounds.min[a], v[a]) : v[a];
-      bounds.max[a] = bounds.hasVertices ? std::max(bounds.max[a], v[a]) : v[a];
-    }
+  if (begin == end) return;
+  if (!bounds.hasVertices) {
+    bounds.min = *begin;
+    bounds.max = *begin;
     bounds.hasVertices = true;
   }
+  float lo[3] = {bounds.min[0], bounds.min[1], bounds.min[2]};
+  float hi[3] = {bounds.max[0], bounds.max[1], bounds.max[2]};
+  bool finite = bounds.finite;
+  for (const Float3* p = begin; p != end; ++p)
+    for (int a = 0; a < 3; ++a) {
+      const float v = (*p)[a];
+      finite &= std::isfinite(v);
+      lo[a] = v < lo[a] ? v : lo[a];
+      hi[a] = hi[a] < v ? v : hi[a];
+    }
+  bounds.min = Float3(lo[0], lo[1], lo[2]);
+  bounds.max = Float3(hi[0], hi[1], hi[2]);
+  bounds.finite = finite;
 }
 
 void extendBounds(VBOBounds& bounds, const std::vector<Float3>& vertices) {
   extendBounds(bounds, vertices.data(), vertices.data() + vertices.size());
+}
+
+// What extendBounds over the runs' vertices gives: without NaN the box of
+// the runs' boxes keeps the same first values among equal ones.
+void extendBoundsByRuns(VBOBounds& bounds, const std::vector<VertexRun>& runs, const std::vector<Float3>& vertices) {
+  for (const VertexRun& run : runs)
+    if (!run.bounds.finite) return extendBounds(bounds, vertices);
+  for (const VertexRun& run : runs) {
+    extendBounds(bounds, &run.bounds.min, &run.bounds.min + 1);
+    extendBounds(bounds, &run.bounds.max, &run.bounds.max + 1);
+  }
 }
 
 }  // namespace
@@ -50,8 +73,10 @@ VBOGroup& VBOSet::getGroup(uint32_t texture) { return groups[texture]; }
 
 void VBOSet::addQuad(uint32_t texture, const Float3 positions[4], const Float2 texCoords[4]) {
   VBOGroup& group = getGroup(texture);
-  group.verticesQuadVect.insert(group.verticesQuadVect.end(), positions, positions + 4);
-  group.texCoordQuadVect.insert(group.texCoordQuadVect.end(), texCoords, texCoords + 4);
+  for (int k = 0; k < 4; ++k) {
+    group.verticesQuadVect.push_back(positions[k]);
+    group.texCoordQuadVect.push_back(texCoords[k]);
+  }
 }
 
 void VBOSet::addTriangle(uint32_t texture, const Float3 positions[3], const Float2 texCoords[3]) {
@@ -78,6 +103,7 @@ void VBOSet::uploadPrimitives(uint32_t texture, bool quads, const std::vector<Fl
   if (vbo->isOpaque()) nbOpaque += 1;
   vbos.push_back(std::move(vbo));
   runs.push_back(vertexRuns(vertices, RUN_VERTICES));
+  extendBoundsByRuns(bounds, runs.back(), vertices);
 }
 
 VBOBuildResult VBOSet::build() {
@@ -86,8 +112,6 @@ VBOBuildResult VBOSet::build() {
     for (const auto& [texture, group] : groups) {
       if (group.drawLast != drawLastPass) continue;
       uploadGroup(texture, group);
-      extendBounds(bounds, group.verticesQuadVect);
-      extendBounds(bounds, group.verticesTriVect);
       total += static_cast<int64_t>(group.verticesQuadVect.size()) +
                static_cast<int64_t>(group.verticesTriVect.size());
     }

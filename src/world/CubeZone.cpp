@@ -207,26 +207,24 @@ void CubeZone::buildGeometry(VBOSet& builder, const HiddenFaceTest& hiddenFaces)
   std::array<CubeFaceQuad, 6> faces = cubeBoxFaces(h, s);
   if (!type->textureFixedOffset) addRandomOffsets(faces, s);
 
+  type->loadTextures();
   for (int f = 0; f < 6; ++f) {
     const CubeFaceQuad& face = faces[static_cast<size_t>(f)];
     const Float3& n = FACE_PROBE_OFFSETS[f];
     Float3 corners[4];
-    Float2 texCoords[4];
     Float3 probes[4];
     for (int k = 0; k < 4; ++k) {
       corners[k] = face.corners[k] + center;
-      texCoords[k] = Float2(face.texCoords[k].x(), 1.f - face.texCoords[k].y());
       probes[k] = center + ((corners[k] + n) - center) * 0.9999f;
     }
-    type->loadTextures();
-    const bool shadowed = faceAwayFromLight[static_cast<size_t>(FACE_TO_AXIS_ORDER[f])];
-    const uint32_t texture = type->faceTextureName(f, shadowed);
     if (hiddenFaces.isFaceHidden(*this, probes)) continue;
-    builder.addQuad(texture, corners, texCoords);
+    Float2 texCoords[4];
+    for (int k = 0; k < 4; ++k) texCoords[k] = Float2(face.texCoords[k].x(), 1.f - face.texCoords[k].y());
+    const bool shadowed = faceAwayFromLight[static_cast<size_t>(FACE_TO_AXIS_ORDER[f])];
+    builder.addQuad(type->faceTextureName(f, shadowed), corners, texCoords);
   }
 
   if (!shadowsEnabled) return;
-  type->loadTextures();
   const uint32_t shadowTexture = type->shadowTextureName();
   const Float2 shadowTexCoords[3] = {Float2(0.f, 0.f), Float2(1.f, 0.f), Float2(0.f, 1.f)};
   for (int i = 0; i < NB_SHADOW_FACES; ++i) {

@@ -7,21 +7,37 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace {
 
-// One cube: the typical zone edge, so a dense region files each zone in few cells.
-constexpr double CELL_SIZE = 10.0;
+// Across, one cube: the typical zone edge, so a dense region files each zone
+// in few cells. Upwards, eight: ground is mostly columns many cubes tall
+// under a one-cube cap, which taller cells file in fewer of them.
+constexpr double CELL_SIZES[3] = {10.0, 80.0, 10.0};
 constexpr int MAX_CELLS_PER_AXIS = 64;
 // Zones touching more cells than this are tested for every face instead.
 constexpr int64_t MAX_SPAN_CELLS = 4096;
 
 bool isFinite(const Float3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
+// The next float towards minus infinity (of a finite value; below the
+// lowest float comes minus infinity).
+float below(float v) {
+  if (v == 0.f) return -std::numeric_limits<float>::denorm_min();
+  uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  bits = v > 0.f ? bits - 1 : bits + 1;
+  std::memcpy(&v, &bits, sizeof bits);
+  return v;
+}
+
 }  // namespace
 
 ZoneGridHiddenFaceTest::ZoneGridHiddenFaceTest(const std::vector<CubeZone>& zones) {
   CHECK(cubeTypeManager != nullptr);
+  solids.reserve(zones.size());
   for (const CubeZone& zone : zones) {
     CHECK_AS(zone.cubeTypeIndex >= 0, "id >= 0");
     if (!cubeTypeManager->isValidIndex(zone.cubeTypeIndex)) continue;
@@ -46,9 +62,10 @@ ZoneGridHiddenFaceTest::ZoneGridHiddenFaceTest(const std::vector<CubeZone>& zone
   for (int a = 0; a < 3; ++a) {
     // Negative when every solid has a negative size.
     double extent = any ? std::max(0.0, static_cast<double>(gridMax[a]) - static_cast<double>(gridMin[a])) : 0.0;
-    double cellSize = std::max(CELL_SIZE, extent / MAX_CELLS_PER_AXIS);
+    double cellSize = std::max(CELL_SIZES[a], extent / MAX_CELLS_PER_AXIS);
     inverseCellSize[a] = static_cast<float>(1.0 / cellSize);
     dims[a] = std::min(MAX_CELLS_PER_AXIS, static_cast<int>(extent / cellSize) + 1);
+    lastCell[a] = static_cast<float>(dims[a] - 1);
   }
 
   // Cell ranges of every regular solid; the grid is filled in two passes.
@@ -63,7 +80,10 @@ ZoneGridHiddenFaceTest::ZoneGridHiddenFaceTest(const std::vector<CubeZone>& zone
     int64_t span = 1;
     for (int a = 0; a < 3; ++a) {
       r[a] = cellIndex(a, solid.min[a]);
-      r[a + 3] = cellIndex(a, solid.max[a]);
+      // Up to the cell of the float below the maximum: a point inside lies
+      // below that float or on the maximum, and cellOfPoint refuses points
+      // that are the first float of their cell.
+      r[a + 3] = std::max(r[a], cellIndex(a, below(solid.max[a])));
       span *= r[a + 3] - r[a] + 1;
     }
     if (span > MAX_SPAN_CELLS) {
@@ -85,22 +105,54 @@ ZoneGridHiddenFaceTest::ZoneGridHiddenFaceTest(const std::vector<CubeZone>& zone
     for (int z = r[2]; z <= r[5]; ++z)
       for (int y = r[1]; y <= r[4]; ++y)
         for (int x = r[0]; x <= r[3]; ++x)
-          cellSolids[static_cast<size_t>(next[static_cast<size_t>(cellOf(x, y, z))]++)] = static_cast<int32_t>(i);
+          cellSolids[static_cast<size_t>(next[static_cast<size_t>(cellOf(x, y, z))]++)] = solids[i];
   }
 }
 
-// Non-decreasing in the coordinate, so a box's cell range holds the cell
-// of every point inside it.
+// Non-decreasing in the coordinate (each rounding step keeps the order), so
+// a box's cell range holds the cell of every point inside it. Only finite
+// coordinates are asked for.
 int ZoneGridHiddenFaceTest::cellIndex(int axis, float coordinate) const {
-  double t = (static_cast<double>(coordinate) - static_cast<double>(gridMin[axis])) *
-             static_cast<double>(inverseCellSize[axis]);
-  if (!(t > 0.0)) return 0;
-  if (t >= static_cast<double>(dims[axis] - 1)) return dims[axis] - 1;
-  return static_cast<int>(t);
+  const float t = (coordinate - gridMin[axis]) * inverseCellSize[axis];
+  return static_cast<int>(std::min(std::max(t, 0.f), lastCell[axis]));
+}
+
+// The cell of the point, or -1 when on some axis it is the first float of its cell.
+int ZoneGridHiddenFaceTest::cellOfPoint(const Float3& point) const {
+  int index[3];
+  for (int a = 0; a < 3; ++a) {
+    index[a] = cellIndex(a, point[a]);
+    if (cellIndex(a, below(point[a])) != index[a]) return -1;
+  }
+  return cellOf(index[0], index[1], index[2]);
+}
+
+// The box around the four probes, or false when a coordinate is not finite.
+bool ZoneGridHiddenFaceTest::probeBox(const Float3 probes[4], Float3& min, Float3& max) {
+  float lo[3], hi[3];
+  bool finite = true;
+  for (int a = 0; a < 3; ++a) lo[a] = hi[a] = probes[0][a];
+  for (int k = 0; k < 4; ++k)
+    for (int a = 0; a < 3; ++a) {
+      const float v = probes[k][a];
+      finite &= std::isfinite(v);
+      lo[a] = v < lo[a] ? v : lo[a];
+      hi[a] = v > hi[a] ? v : hi[a];
+    }
+  min = Float3(lo[0], lo[1], lo[2]);
+  max = Float3(hi[0], hi[1], hi[2]);
+  return finite;
+}
+
+// The comparisons of CubeZone::containsPoint for every probe: with finite
+// probes a box holds all four when it holds the box around them.
+bool ZoneGridHiddenFaceTest::containsBox(const Solid& solid, const Float3& min, const Float3& max) {
+  bool inside = true;
+  for (int a = 0; a < 3; ++a) inside &= !(solid.min[a] > min[a]) & !(solid.max[a] < max[a]);
+  return inside;
 }
 
 bool ZoneGridHiddenFaceTest::containsAll(const Solid& solid, const Float3 probes[4]) {
-  // The comparisons of CubeZone::containsPoint, probe after probe.
   for (int k = 0; k < 4; ++k) {
     for (int a = 0; a < 3; ++a)
       if (solid.min[a] > probes[k][a]) return false;
@@ -110,23 +162,29 @@ bool ZoneGridHiddenFaceTest::containsAll(const Solid& solid, const Float3 probes
   return true;
 }
 
+bool ZoneGridHiddenFaceTest::anyContains(const Solid* begin, const Solid* end, const CubeZone& self,
+                                         const Float3& min, const Float3& max) {
+  for (const Solid* solid = begin; solid != end; ++solid)
+    if (containsBox(*solid, min, max) && solid->zone != &self) return true;
+  return false;
+}
+
 bool ZoneGridHiddenFaceTest::isFaceHidden(const CubeZone& self, const Float3 probes[4]) const {
-  bool finiteProbes = true;
-  for (int k = 0; k < 4; ++k) finiteProbes = finiteProbes && isFinite(probes[k]);
-  if (!finiteProbes) {
+  Float3 min, max;
+  if (!probeBox(probes, min, max)) {
     for (const Solid& solid : solids)
       if (solid.zone != &self && containsAll(solid, probes)) return true;
     return false;
   }
-  const size_t cell = static_cast<size_t>(
-      cellOf(cellIndex(0, probes[0][0]), cellIndex(1, probes[0][1]), cellIndex(2, probes[0][2])));
-  for (int32_t i = cellStart[cell]; i < cellStart[cell + 1]; ++i) {
-    const Solid& solid = solids[static_cast<size_t>(cellSolids[static_cast<size_t>(i)])];
-    if (solid.zone != &self && containsAll(solid, probes)) return true;
-  }
+  const int cell = cellOfPoint(probes[0]);
+  if (cell < 0) return anyContains(solids.data(), solids.data() + solids.size(), self, min, max);
+  const Solid* const cellSolid = cellSolids.data();
+  if (anyContains(cellSolid + cellStart[static_cast<size_t>(cell)], cellSolid + cellStart[static_cast<size_t>(cell) + 1],
+                  self, min, max))
+    return true;
   for (int32_t i : alwaysTested) {
     const Solid& solid = solids[static_cast<size_t>(i)];
-    if (solid.zone != &self && containsAll(solid, probes)) return true;
+    if (containsBox(solid, min, max) && solid.zone != &self) return true;
   }
   return false;
 }

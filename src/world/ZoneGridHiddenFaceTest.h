@@ -10,9 +10,11 @@ class CubeZone;
 // The hidden-face test through a uniform grid over the solid zones of a
 // list. It gives exactly the answers of the literal test: only solid zones
 // (valid, collidable type) can hide a face, a zone that contains the four
-// probes contains the first one, and every zone is filed in each grid cell
-// its box touches; zones with non-finite bounds, zones spanning very many
-// cells and probes with non-finite coordinates are tested one by one.
+// probes contains the first one and every zone is filed in each grid cell
+// its box reaches into (a first probe that is the first float of its cell,
+// which a box may only touch, goes through every zone); zones with
+// non-finite bounds, zones spanning very many cells and probes with
+// non-finite coordinates are tested one by one.
 class ZoneGridHiddenFaceTest : public HiddenFaceTest {
  public:
   // The list must stay unchanged while the test is used.
@@ -25,8 +27,13 @@ class ZoneGridHiddenFaceTest : public HiddenFaceTest {
     Float3 min;
     Float3 max;
   };
+  static bool probeBox(const Float3 probes[4], Float3& min, Float3& max);
+  static bool containsBox(const Solid& solid, const Float3& min, const Float3& max);
   static bool containsAll(const Solid& solid, const Float3 probes[4]);
+  static bool anyContains(const Solid* begin, const Solid* end, const CubeZone& self, const Float3& min,
+                          const Float3& max);
   int cellIndex(int axis, float coordinate) const;
+  int cellOfPoint(const Float3& point) const;
   int cellOf(int x, int y, int z) const { return x + (y + z * dims[1]) * dims[0]; }
 
   std::vector<Solid> solids;
@@ -35,7 +42,9 @@ class ZoneGridHiddenFaceTest : public HiddenFaceTest {
   Float3 gridMin;
   Float3 inverseCellSize;
   int dims[3] = {1, 1, 1};
-  // Cell c holds solids cellSolids[cellStart[c] .. cellStart[c + 1]).
+  float lastCell[3] = {0.f, 0.f, 0.f};
+  // Cell c holds copies of the solids cellSolids[cellStart[c] .. cellStart[c + 1]),
+  // so a lookup reads one block.
   std::vector<int32_t> cellStart;
-  std::vector<int32_t> cellSolids;
+  std::vector<Solid> cellSolids;
 };

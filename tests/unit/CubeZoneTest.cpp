@@ -473,3 +473,53 @@ TEST(CubeZone, GridHiddenFaceTestMatchesOnZonesOfNegativeSize) {
     EXPECT_TRUE(sameSets(built.literal, built.grid)) << i;
   }
 }
+
+// Probe points on and next to cube boundaries, where a box's maximum, a
+// probe and the first float of a grid cell meet: the grid test answers as
+// the literal test for every probe rectangle, whichever zone asks.
+TEST(CubeZone, GridHiddenFaceTestMatchesOnProbesAtCellBorders) {
+  HeadlessWorld h;
+  const int solid = h.addType();
+  const int soft = h.addType(false);
+  std::mt19937 random(777);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const float infinity = std::numeric_limits<float>::infinity();
+  // A multiple of ten, or the float just below or above it, or a point between.
+  auto coordinate = [&]() {
+    const float v = static_cast<float>(pick(9) * 10 - 20);
+    switch (pick(4)) {
+      case 0: return std::nextafter(v, -infinity);
+      case 1: return std::nextafter(v, infinity);
+      case 2: return v + 5.f;
+      default: return v;
+    }
+  };
+  int hidden = 0;
+  for (int round = 0; round < 40; ++round) {
+    std::vector<CubeZone> zones;
+    const int nbZones = 16 + pick(60);
+    for (int i = 0; i < nbZones; ++i) {
+      const Int3 lo(pick(6) - 2, pick(6) - 2, pick(6) - 2);
+      const Int3 extent(1 + pick(3), 1 + pick(pick(3) == 0 ? 6 : 2), 1 + pick(3));
+      zones.push_back(CubeZone(Float3(lo) * 10.f + Float3(extent) * 5.f, Float3(extent) * 10.f,
+                               pick(6) == 0 ? soft : solid));
+    }
+    const LiteralHiddenFaceTest literal(zones);
+    const ZoneGridHiddenFaceTest grid(zones);
+    for (int probe = 0; probe < 400; ++probe) {
+      Float3 lo(coordinate(), coordinate(), coordinate()), hi = lo;
+      // A rectangle across two axes, or a single point.
+      const int flat = pick(4);
+      for (int a = 0; a < 3; ++a)
+        if (a != flat) hi[a] = std::max(lo[a], coordinate());
+      const Float3 probes[4] = {lo, Float3(hi.x(), lo.y(), lo.z()), Float3(lo.x(), hi.y(), hi.z()), hi};
+      const CubeZone& self = zones[static_cast<size_t>(pick(nbZones))];
+      const bool expected = literal.isFaceHidden(self, probes);
+      hidden += expected ? 1 : 0;
+      ASSERT_EQ(grid.isFaceHidden(self, probes), expected) << "round " << round << " probe " << lo << " " << hi;
+    }
+  }
+  // Both answers occur often.
+  EXPECT_GT(hidden, 2000);
+  EXPECT_LT(hidden, 14000);
+}
