@@ -1,6 +1,8 @@
 // Geometry build of a dense region, literal hidden-face test against the
-// grid, and loading a large world file against a plain sequential read of
-// the same file. Prints both ratios after the runs.
+// grid; the build of every region of a piece of the frame benchmark's hills
+// (what the game does when the camera crosses a region border, printed per
+// region); loading a large world file against a plain sequential read of the
+// same file. Prints both ratios after the runs.
 
 #include "BenchReport.h"
 #include "MachineLoad.h"
@@ -9,6 +11,7 @@
 #include "world/FakeCubeTextureSource.h"
 #include "world/HeadlessWorldDisplay.h"
 #include "world/IndexedWorld.h"
+#include "world/WorldIndexator.h"
 #include "world/WorldRegion.h"
 #include "world_recipes.h"
 
@@ -28,6 +31,8 @@ namespace {
 
 IndexedWorld* world = nullptr;
 std::vector<CubeZone> denseZones;
+// The zone lists of the hills' regions, each as its region holds it.
+std::vector<std::vector<CubeZone>> hillsRegions;
 std::string worldPath;
 
 void buildDense(benchmark::State& state, bool literal) {
@@ -45,6 +50,25 @@ void buildDense(benchmark::State& state, bool literal) {
 
 void BM_GeometryLiteral(benchmark::State& state) { buildDense(state, true); }
 void BM_GeometryIndexed(benchmark::State& state) { buildDense(state, false); }
+
+// As WorldRegion::build: the zones' geometry, then the upload (no GL here).
+void BM_HillsRegionBuild(benchmark::State& state) {
+  int64_t nbVertices = 0;
+  for (auto _ : state) {
+    nbVertices = 0;
+    for (const std::vector<CubeZone>& zones : hillsRegions) {
+      VBOSet set;
+      WorldRegion::appendZonesGeometry(set, zones, false);
+      nbVertices += set.build().nbVertices;
+    }
+    benchmark::DoNotOptimize(nbVertices);
+  }
+  state.counters["regions"] = static_cast<double>(hillsRegions.size());
+  state.counters["vertices"] = static_cast<double>(nbVertices);
+  state.counters["per_region"] = benchmark::Counter(static_cast<double>(hillsRegions.size()),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
 
 int64_t fileSize() {
   FILE* file = std::fopen(worldPath.c_str(), "rb");
@@ -79,8 +103,19 @@ void BM_LoadWorld(benchmark::State& state) {
 
 BENCHMARK(BM_GeometryLiteral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeometryIndexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HillsRegionBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadWorld)->Unit(benchmark::kMillisecond);
+
+// The non-empty regions of 4 x 4 regions of the frame benchmark's hills; their
+// type indices stay valid, as the dense region adds the same types again.
+std::vector<std::vector<CubeZone>> hillsRegionZones(IndexedWorld& benchWorld) {
+  worldRecipes::frameBench(benchWorld, 4);
+  std::vector<std::vector<CubeZone>> regions;
+  for (const auto& region : benchWorld.getWorldIndexator().tableRegions)
+    if (region != nullptr && !region->cubeZones.empty()) regions.push_back(region->cubeZones);
+  return regions;
+}
 
 }  // namespace
 
@@ -100,6 +135,9 @@ int main(int argc, char** argv) {
     worldPath = "/tmp/world_bench_" + std::to_string(getpid()) + ".dat";
     worldRecipes::benchmark(benchWorld);
     if (!benchWorld.saveWorldAs(worldPath)) return 1;
+    benchWorld.clearAllRegions();
+    benchWorld.getCubeTypeManager().clear();
+    hillsRegions = hillsRegionZones(benchWorld);
     benchWorld.clearAllRegions();
     benchWorld.getCubeTypeManager().clear();
     denseZones = worldRecipes::denseRegion(worldRecipes::addDemoTypes(benchWorld));

@@ -105,7 +105,7 @@ ZoneGridHiddenFaceTest::ZoneGridHiddenFaceTest(const std::vector<CubeZone>& zone
     for (int z = r[2]; z <= r[5]; ++z)
       for (int y = r[1]; y <= r[4]; ++y)
         for (int x = r[0]; x <= r[3]; ++x)
-          cellSolids[static_cast<size_t>(next[static_cast<size_t>(cellOf(x, y, z))]++)] = solids[i];
+          cellSolids[static_cast<size_t>(next[static_cast<size_t>(cellOf(x, y, z))]++)] = static_cast<int32_t>(i);
   }
 }
 
@@ -162,10 +162,12 @@ bool ZoneGridHiddenFaceTest::containsAll(const Solid& solid, const Float3 probes
   return true;
 }
 
-bool ZoneGridHiddenFaceTest::anyContains(const Solid* begin, const Solid* end, const CubeZone& self,
-                                         const Float3& min, const Float3& max) {
-  for (const Solid* solid = begin; solid != end; ++solid)
-    if (containsBox(*solid, min, max) && solid->zone != &self) return true;
+bool ZoneGridHiddenFaceTest::anyContains(const int32_t* begin, const int32_t* end, const CubeZone& self,
+                                         const Float3& min, const Float3& max) const {
+  for (const int32_t* i = begin; i != end; ++i) {
+    const Solid& solid = solids[static_cast<size_t>(*i)];
+    if (containsBox(solid, min, max) && solid.zone != &self) return true;
+  }
   return false;
 }
 
@@ -177,14 +179,13 @@ bool ZoneGridHiddenFaceTest::isFaceHidden(const CubeZone& self, const Float3 pro
     return false;
   }
   const int cell = cellOfPoint(probes[0]);
-  if (cell < 0) return anyContains(solids.data(), solids.data() + solids.size(), self, min, max);
-  const Solid* const cellSolid = cellSolids.data();
-  if (anyContains(cellSolid + cellStart[static_cast<size_t>(cell)], cellSolid + cellStart[static_cast<size_t>(cell) + 1],
-                  self, min, max))
-    return true;
-  for (int32_t i : alwaysTested) {
-    const Solid& solid = solids[static_cast<size_t>(i)];
-    if (containsBox(solid, min, max) && solid.zone != &self) return true;
+  if (cell < 0) {
+    for (const Solid& solid : solids)
+      if (containsBox(solid, min, max) && solid.zone != &self) return true;
+    return false;
   }
-  return false;
+  const size_t first = static_cast<size_t>(cellStart[static_cast<size_t>(cell)]);
+  const size_t end = static_cast<size_t>(cellStart[static_cast<size_t>(cell) + 1]);
+  return anyContains(&cellSolids[first], &cellSolids[0] + end, self, min, max) ||
+         anyContains(alwaysTested.data(), alwaysTested.data() + alwaysTested.size(), self, min, max);
 }

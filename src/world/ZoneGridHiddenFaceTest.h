@@ -30,8 +30,9 @@ class ZoneGridHiddenFaceTest : public HiddenFaceTest {
   static bool probeBox(const Float3 probes[4], Float3& min, Float3& max);
   static bool containsBox(const Solid& solid, const Float3& min, const Float3& max);
   static bool containsAll(const Solid& solid, const Float3 probes[4]);
-  static bool anyContains(const Solid* begin, const Solid* end, const CubeZone& self, const Float3& min,
-                          const Float3& max);
+  // Whether a solid of the index list other than self contains the box.
+  bool anyContains(const int32_t* begin, const int32_t* end, const CubeZone& self, const Float3& min,
+                   const Float3& max) const;
   int cellIndex(int axis, float coordinate) const;
   int cellOfPoint(const Float3& point) const;
   int cellOf(int x, int y, int z) const { return x + (y + z * dims[1]) * dims[0]; }
@@ -43,8 +44,7 @@ class ZoneGridHiddenFaceTest : public HiddenFaceTest {
   Float3 inverseCellSize;
   int dims[3] = {1, 1, 1};
   float lastCell[3] = {0.f, 0.f, 0.f};
-  // Cell c holds copies of the solids cellSolids[cellStart[c] .. cellStart[c + 1]),
-  // so a lookup reads one block.
+  // Cell c holds solids cellSolids[cellStart[c] .. cellStart[c + 1]).
   std::vector<int32_t> cellStart;
-  std::vector<Solid> cellSolids;
+  std::vector<int32_t> cellSolids;
 };
