@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -25,10 +24,11 @@ bool isFinite(const Float3& v) { return std::isfinite(v[0]) && std::isfinite(v[1
 // The next float towards minus infinity (of a finite value; below the
 // lowest float comes minus infinity).
 float below(float v) {
-  if (v == 0.f) return -std::numeric_limits<float>::denorm_min();
   uint32_t bits;
   std::memcpy(&bits, &v, sizeof bits);
-  bits = v > 0.f ? bits - 1 : bits + 1;
+  // +0 goes the way of -0; the magnitude grows below zero and shrinks above it.
+  if (bits == 0) bits = 0x80000000u;
+  bits = (bits & 0x80000000u) != 0 ? bits + 1 : bits - 1;
   std::memcpy(&v, &bits, sizeof bits);
   return v;
 }
