@@ -186,6 +186,6 @@ bool ZoneGridHiddenFaceTest::isFaceHidden(const CubeZone& self, const Float3 pro
   }
   const size_t first = static_cast<size_t>(cellStart[static_cast<size_t>(cell)]);
   const size_t end = static_cast<size_t>(cellStart[static_cast<size_t>(cell) + 1]);
-  return anyContains(&cellSolids[first], &cellSolids[0] + end, self, min, max) ||
+  return anyContains(cellSolids.data() + first, cellSolids.data() + end, self, min, max) ||
          anyContains(alwaysTested.data(), alwaysTested.data() + alwaysTested.size(), self, min, max);
 }
