@@ -10,12 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-
-int64_t floorDivide(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
-
-}  // namespace
-
 void BoxClipboard::copyFrom(const WorldIndexator& indexator, const CubeTypeManager& types, const CellBox& box) {
   CHECK(!box.isFlat());
   zones.clear();

@@ -27,8 +27,6 @@ std::string cellText(Int3 cell) {
   return intToString(cell.x()) + " " + intToString(cell.y()) + " " + intToString(cell.z());
 }
 
-int64_t floorDivide(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
-
 int clampToInt(int64_t v) {
   return static_cast<int>(
       std::max<int64_t>(std::numeric_limits<int>::min(), std::min<int64_t>(std::numeric_limits<int>::max(), v)));

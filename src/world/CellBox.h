@@ -3,6 +3,11 @@
 #include "core/BasicVector.h"
 
 #include <algorithm>
+#include <cstdint>
+
+// a / b rounded towards minus infinity: the region index of cell a when b
+// is the region's edge in cubes.
+inline int64_t floorDivide(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 
 // A box of cells in cube units: per axis from `lo` up to but not including
 // `hi`. Its world box runs from lo * 10 to hi * 10.

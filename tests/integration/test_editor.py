@@ -8,6 +8,7 @@ import struct
 from collections import Counter
 
 from harness import Game, Picture, check, shown_fraction, DEMO_DIR, SHELL_FILES
+from test_demo import past_the_help_picture
 from test_world import DATA_FILES, keep_screenshot
 from worlds import STONE, world_file
 
@@ -501,11 +502,7 @@ def test_the_demo_house_copied_and_pasted_across_a_border_is_saved_cell_for_cell
     house_lo, house_hi = (4, 0, -23), (15, 8, -12)   # walls, stepped roof, ridge
     target = (28, 0, -23)
     with Game(files=SHELL_FILES) as game:
-        game.wait_ready()
-        game.move(400, 300)
-        title = game.screenshot()
-        game.hold("Return", lambda: game.wait_for_screen(
-            lambda i: i.difference(title, 0, 0, 800, 600, step=8) > 30, "the world instead of the help picture"))
+        past_the_help_picture(game)
         game.key("a")
         game.wait_for_screen(menu_button_shown, "the editor's overlay")
         # The first view: the left arrow is +x, the up arrow +z, page up +y.

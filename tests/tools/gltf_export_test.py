@@ -55,17 +55,6 @@ def run(args, cwd):
     return done.returncode, done.stdout.decode(errors="replace"), done.stderr.decode(errors="replace")
 
 
-def rgba_png():
-    """A 2 x 2 picture with an alpha channel, half transparent."""
-    import zlib
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    rows = b"".join(b"\0" + b"\0\0\0\x80" * 2 for _ in range(2))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 2, 2, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
-
-
 def jpeg(path):
     subprocess.run(["/usr/bin/convert", "-size", "4x4", "xc:#8040c0", path], check=True, timeout=60)
 
@@ -182,7 +171,7 @@ def write_files(folder, files):
 def small_game(folder):
     """A game folder for the small world: the pictures its types name, in
     both folders, and a half-transparent shadow picture."""
-    files = {"world.lua": b"", "black_semi_transparent.png": rgba_png()}
+    files = {"world.lua": b"", "black_semi_transparent.png": png(pixel=b"\0\0\0\x80")}
     for name in ["stone.png", "grass_top.png", "dirt.png", "grass_side.png"]:
         files["cube_textures/" + name] = png()
         files["cube_shadowed_textures/" + name] = png()
@@ -414,23 +403,17 @@ def main(argv):
         check_small_world(tools, summary_tool, modules, folder, failures)
         check_two_region_world(tools, summary_tool, modules, folder, failures)
         check_bad_input(tools, folder, failures)
-        # The demo world, exported where it lies.
-        for shadows in (False, True):
-            totals, records = check_export(tools, summary_tool, modules, DEMO_DIR, "world.dat",
-                                           os.path.join(folder, "demo.glb"), shadows, failures, "demo world")
-            if records is not None:
-                expected = info_objects(tools, "world.dat", DEMO_DIR)
-                failures.check(object_nodes(records) == expected, "demo world: object nodes %r, the world holds %r" %
-                               (object_nodes(records), expected))
+        # The demo world, exported where it lies, and a generated landscape.
         landscape = os.path.join(folder, "landscape")
         landscape_game(tools, landscape)
-        for shadows in (False, True):
-            totals, records = check_export(tools, summary_tool, modules, landscape, "world.dat",
-                                           os.path.join(folder, "landscape.glb"), shadows, failures, "landscape")
-            if records is not None:
-                expected = info_objects(tools, "world.dat", landscape)
-                failures.check(object_nodes(records) == expected, "landscape: object nodes %r, the world holds %r" %
-                               (object_nodes(records), expected))
+        for label, game, out in (("demo world", DEMO_DIR, "demo.glb"), ("landscape", landscape, "landscape.glb")):
+            for shadows in (False, True):
+                totals, records = check_export(tools, summary_tool, modules, game, "world.dat",
+                                               os.path.join(folder, out), shadows, failures, label)
+                if records is not None:
+                    expected = info_objects(tools, "world.dat", game)
+                    failures.check(object_nodes(records) == expected, "%s: object nodes %r, the world holds %r" %
+                                   (label, object_nodes(records), expected))
     for failure in failures:
         print("FAIL " + failure)
     print("%d failures" % len(failures))

@@ -166,12 +166,13 @@ USAGE_CASES = [[], ["info"], ["show", "x.dat"], ["check", "a.dat", "b.dat"], ["i
                ["export", "x.dat", "out.glb", "--shadows", "--shadows"], ["export", "--shadows", "x.dat", "out.glb"]]
 
 
-def png(width=2, height=2):
-    """A small RGB picture."""
+def png(width=2, height=2, pixel=b"\x80\x80\x80"):
+    """A small picture of one colour: RGB, or RGBA for a pixel of four bytes."""
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    rows = b"".join(b"\0" + b"\x80" * (3 * width) for _ in range(height))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+    colour_type = 6 if len(pixel) == 4 else 2
+    rows = b"".join(b"\0" + pixel * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)) +
             chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
