@@ -8,7 +8,7 @@
 #include "editor/Editor3D.h"
 #include "generation/Editor3DWorldGeneration.h"
 #include "world/FakeCubeTextureSource.h"
-#include "world/HeadlessWorldDisplay.h"
+#include "render/HeadlessWorldDisplay.h"
 #include "world/IndexedWorld.h"
 #include "world/StdRand.h"
 #include "world/WorldIndexator.h"

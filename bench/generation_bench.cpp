@@ -11,7 +11,7 @@
 #include "generation/RegionPlan.h"
 #include "image/ImageLoader.h"
 #include "world/FakeCubeTextureSource.h"
-#include "world/HeadlessWorldDisplay.h"
+#include "render/HeadlessWorldDisplay.h"
 #include "world/IndexedWorld.h"
 #include "world/StdRand.h"
 #include "world/WorldIndexator.h"

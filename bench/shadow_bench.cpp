@@ -18,7 +18,7 @@
 #include "shadows/CubeZoneStaticShadows.h"
 #include "shadows/StaticShadowCaster.h"
 #include "world/FakeCubeTextureSource.h"
-#include "world/HeadlessWorldDisplay.h"
+#include "render/HeadlessWorldDisplay.h"
 #include "world/IndexedWorld.h"
 #include "world/StdRand.h"
 #include "world/WorldIndexator.h"

@@ -9,7 +9,7 @@
 #include "gl/VBOSet.h"
 #include "world/CubeTypeManager.h"
 #include "world/FakeCubeTextureSource.h"
-#include "world/HeadlessWorldDisplay.h"
+#include "render/HeadlessWorldDisplay.h"
 #include "world/IndexedWorld.h"
 #include "world/WorldIndexator.h"
 #include "world/WorldRegion.h"

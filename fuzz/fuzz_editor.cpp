@@ -18,7 +18,7 @@
 #include "world/CubeTypeManager.h"
 #include "world/CustomObjectTypeManager.h"
 #include "world/FakeCubeTextureSource.h"
-#include "world/HeadlessWorldDisplay.h"
+#include "render/HeadlessWorldDisplay.h"
 #include "world/IndexedWorld.h"
 #include "world/StdRand.h"
 #include "world/WorldFileReader.h"

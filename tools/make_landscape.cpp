@@ -11,7 +11,7 @@
 
 #include "generation/Editor3DWorldGeneration.h"
 #include "world/FakeCubeTextureSource.h"
-#include "world/HeadlessWorldDisplay.h"
+#include "render/HeadlessWorldDisplay.h"
 #include "world/IndexedWorld.h"
 
 #include <cstdlib>

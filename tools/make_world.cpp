@@ -8,7 +8,7 @@
 // world_shadows computes them for any other world file.
 
 #include "world/FakeCubeTextureSource.h"
-#include "world/HeadlessWorldDisplay.h"
+#include "render/HeadlessWorldDisplay.h"
 #include "world/IndexedWorld.h"
 #include "world/WorldIndexator.h"
 #include "demo_objects.h"

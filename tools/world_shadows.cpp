@@ -5,7 +5,7 @@
 //   world_shadows INPUT [OUTPUT]     OUTPUT is INPUT when left out
 
 #include "world/FakeCubeTextureSource.h"
-#include "world/HeadlessWorldDisplay.h"
+#include "render/HeadlessWorldDisplay.h"
 #include "world/IndexedWorld.h"
 #include "world/WorldIndexator.h"
 

@@ -19,7 +19,7 @@
 #include "gl/VBOSet.h"
 #include "image/ImageLoader.h"
 #include "world/CubeTextureSource.h"
-#include "world/HeadlessWorldDisplay.h"
+#include "render/HeadlessWorldDisplay.h"
 #include "world/IndexedWorld.h"
 #include "world/WorldIndexator.h"
 #include "world/WorldRegion.h"

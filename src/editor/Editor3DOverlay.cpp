@@ -15,7 +15,7 @@
 #include "text/Font.h"
 #include "world/CubeType.h"
 #include "world/CubeTypeManager.h"
-#include "world/DrawBox.h"
+#include "render/DrawBox.h"
 #include "world/IndexedWorld.h"
 
 #include <GL/glew.h>

@@ -7,7 +7,7 @@
 #include "image/ImageLoader.h"
 #include "world/IndexedWorld.h"
 #include "world/StdRand.h"
-#include "world/WorkProgress.h"
+#include "render/WorkProgress.h"
 #include "world/WorldIndexator.h"
 #include "world/ZoneCreation.h"
 

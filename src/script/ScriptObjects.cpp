@@ -3,7 +3,7 @@
 #include "gl/DeviceManager.h"
 #include "gl/Scene3D.h"
 #include "script/ScriptHost.h"
-#include "world/DrawBox.h"
+#include "render/DrawBox.h"
 #include "world/World.h"
 
 #include <cstdio>

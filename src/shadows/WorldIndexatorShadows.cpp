@@ -2,7 +2,7 @@
 
 #include "core/WorkerPool.h"
 #include "shadows/StaticShadowCaster.h"
-#include "world/WorkProgress.h"
+#include "render/WorkProgress.h"
 #include "world/WorldRegion.h"
 
 #include <algorithm>

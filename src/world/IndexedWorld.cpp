@@ -6,7 +6,7 @@
 #include "world/CubeTypeManager.h"
 #include "world/CubeZone.h"
 #include "world/CustomObjectTypeManager.h"
-#include "world/WorldDisplay.h"
+#include "render/WorldDisplay.h"
 #include "world/WorldFileReader.h"
 #include "world/WorldFileWriter.h"
 #include "world/WorldIndexator.h"

@@ -2,7 +2,7 @@
 
 #include "core/BasicVector.h"
 #include "world/CubeType.h"
-#include "world/WorldDisplay.h"
+#include "render/WorldDisplay.h"
 
 #include <cstdint>
 #include <memory>

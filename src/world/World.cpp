@@ -12,8 +12,8 @@
 #include "script/ScriptObjects.h"
 #include "world/CubeTypeManager.h"
 #include "world/IndexedWorld.h"
-#include "world/SkyBox.h"
-#include "world/Water.h"
+#include "render/SkyBox.h"
+#include "render/Water.h"
 #include "world/WorldIndexator.h"
 
 #include <cctype>

@@ -4,7 +4,7 @@
 #include "core/WorkerPool.h"
 #include "world/CubeZone.h"
 #include "world/CustomObject.h"
-#include "world/WorldDisplay.h"
+#include "render/WorldDisplay.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "core/Fatal.h"
 #include "world/CubeTypeManager.h"
 #include "world/LiteralHiddenFaceTest.h"
-#include "world/WorldDisplay.h"
+#include "render/WorldDisplay.h"
 #include "world/WorldFileReader.h"
 #include "world/WorldFileWriter.h"
 #include "world/ZoneGridHiddenFaceTest.h"

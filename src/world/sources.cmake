@@ -6,20 +6,13 @@ list(APPEND CUBEWORLD_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/CubeTypeManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CubeZone.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CustomObject.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DrawBox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FakeCubeTextureSource.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GLWorldDisplay.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HeadlessWorldDisplay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IndexedWorld.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LiteralHiddenFaceTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShadowTriangleLists.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SkyBox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpriteCubeTextureSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StdRand.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Water.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/WorkProgress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/World.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/WorldDisplay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WorldFileReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WorldFileWriter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WorldIndexator.cpp

@@ -10,7 +10,7 @@
 
 #include "generation/Editor3DWorldGeneration.h"
 #include "world/FakeCubeTextureSource.h"
-#include "world/HeadlessWorldDisplay.h"
+#include "render/HeadlessWorldDisplay.h"
 #include "world/IndexedWorld.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 // it back. Exits 0 when the world was saved.
 
 #include "world/FakeCubeTextureSource.h"
-#include "world/HeadlessWorldDisplay.h"
+#include "render/HeadlessWorldDisplay.h"
 #include "world/IndexedWorld.h"
 
 #include <memory>

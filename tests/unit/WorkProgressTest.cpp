@@ -1,4 +1,4 @@
-#include "world/WorkProgress.h"
+#include "render/WorkProgress.h"
 
 #include <gtest/gtest.h>
 

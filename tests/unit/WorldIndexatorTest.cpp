@@ -1,4 +1,4 @@
-#include "world/WorldDisplay.h"
+#include "render/WorldDisplay.h"
 #include "world/WorldIndexator.h"
 #include "world/WorldRegion.h"
 #include "WorldTestSupport.h"

@@ -1,8 +1,8 @@
-#include "world/WorkProgress.h"
+#include "render/WorkProgress.h"
 
 #include "core/Clock.h"
 #include "core/Fatal.h"
-#include "world/WorldDisplay.h"
+#include "render/WorldDisplay.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "world/Water.h"
+#include "render/Water.h"
 
 #include "core/Support.h"
 #include "gl/DeviceManager.h"

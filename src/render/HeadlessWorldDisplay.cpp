@@ -1,4 +1,4 @@
-#include "world/HeadlessWorldDisplay.h"
+#include "render/HeadlessWorldDisplay.h"
 
 void HeadlessWorldDisplay::drawRegionOutline(Float3 centre, float edge) {
   nbOutlines += 1;

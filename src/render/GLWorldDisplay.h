@@ -2,7 +2,7 @@
 
 #include "gl/Frustum.h"
 #include "gl/VBO.h"
-#include "world/WorldDisplay.h"
+#include "render/WorldDisplay.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,11 +1,11 @@
-#include "world/SkyBox.h"
+#include "render/SkyBox.h"
 
 #include "gl/DeviceManager.h"
 #include "gl/Image.h"
 #include "gl/Scene3D.h"
 #include "gl/Sprite.h"
 #include "gl/SpriteManager.h"
-#include "world/DrawBox.h"
+#include "render/DrawBox.h"
 
 namespace {
 // In the box's quad order: the faces at -y, +y, -z, +z, +x, -x when seen

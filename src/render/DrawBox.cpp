@@ -1,4 +1,4 @@
-#include "world/DrawBox.h"
+#include "render/DrawBox.h"
 
 namespace {
 

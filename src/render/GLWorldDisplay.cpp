@@ -1,4 +1,4 @@
-#include "world/GLWorldDisplay.h"
+#include "render/GLWorldDisplay.h"
 
 #include "core/Fatal.h"
 #include "gl/DeviceManager.h"
@@ -8,8 +8,8 @@
 #include "input/KeyboardManager.h"
 #include "input/MouseEvent.h"
 #include "text/Font.h"
-#include "world/DrawBox.h"
-#include "world/WorkProgress.h"
+#include "render/DrawBox.h"
+#include "render/WorkProgress.h"
 
 #include <GL/glew.h>
 

@@ -1,4 +1,4 @@
-#include "world/WorldDisplay.h"
+#include "render/WorldDisplay.h"
 
 int64_t progressBarFillX(bool loading, int64_t n, int64_t total, int64_t windowWidth) {
   if (total <= 0) return loading ? 10 : windowWidth - 10;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "world/WorldDisplay.h"
+#include "render/WorldDisplay.h"
 
 #include <vector>
 
