@@ -18,9 +18,9 @@ void BoxClipboard::copyFrom(const WorldIndexator& indexator, const CubeTypeManag
   size = box.size();
   anchor = box.lo;
   const WorldBounds bounds{box.worldMin(), box.worldMax()};
-  for (const auto& region : indexator.tableRegions) {
+  for (const auto& region : indexator.regions()) {
     if (region == nullptr) continue;
-    for (const CubeZone& zone : region->cubeZones) {
+    for (const CubeZone& zone : region->zones()) {
       if (zone.cubeTypeIndex < 0 || zone.cubeTypeIndex >= types.getNbCubeType()) continue;
       const ZoneSplit split = splitZoneAtBox(zone, bounds);
       Zone part;
@@ -29,7 +29,7 @@ void BoxClipboard::copyFrom(const WorldIndexator& indexator, const CubeTypeManag
       part.cubeTypeIdentity = types.peekCubeType(zone.cubeTypeIndex).identity;
       zones.push_back(part);
     }
-    for (const CustomObject& object : region->customObjects)
+    for (const CustomObject& object : region->objects())
       if (objectInsideBox(object, bounds)) objects.push_back(Object{object.position - bounds.min, object.id});
   }
 }

@@ -122,7 +122,7 @@ class Editor3D {
 
   // Editing operations shared by keys and menus; `compact` shrinks the
   // table afterwards (the menus do, the keys do not). Each is one undo step.
-  void recordEdit(const EditScope& scope, const char* label, const std::function<void()>& edit);
+  void recordEdit(const char* label, const std::function<void()>& edit);
   void createBox(Int3 a, Int3 b);
   void placeObject();
   void deleteAtCursor(bool compact);

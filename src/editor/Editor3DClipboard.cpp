@@ -63,7 +63,7 @@ void Editor3D::copyBox(bool cut) {
     logLine("Copied " + countsText(nbZones, nbObjects));
     return;
   }
-  recordEdit(EditScope::none(), "cut", [&] { removeInsideBox(indexedWorld->getWorldIndexator(), box); });
+  recordEdit("cut", [&] { removeInsideBox(indexedWorld->getWorldIndexator(), box); });
   logLine("Cut " + countsText(nbZones, nbObjects));
 }
 
@@ -80,7 +80,7 @@ void Editor3D::paste(bool alongView) {
   // Stacking goes the way the up arrow moves the cursor: away from the camera.
   const Int3 corner = alongView ? clipboard.nextCorner(moveDirection(KEY_UP)) : cursor;
   bool pasted = false;
-  recordEdit(EditScope::none(), "paste", [&] { pasted = clipboard.pasteInto(*indexedWorld, corner); });
+  recordEdit("paste", [&] { pasted = clipboard.pasteInto(*indexedWorld, corner); });
   if (!pasted) {
     logLine("Could not paste, the world cannot hold the box at " + cellText(corner));
     return;
@@ -103,7 +103,7 @@ void Editor3D::replaceCubeType() {
     return;
   }
   int replaced = 0;
-  recordEdit(EditScope::none(), "replace cube type",
+  recordEdit("replace cube type",
              [&] { replaced = replaceCubeTypeInBox(indexedWorld->getWorldIndexator(), box, from, to); });
   logLine("Replaced cube aggregate type " + intToString(from + 1) + " by " + intToString(to + 1) + " in " +
           intToString(replaced) + " zones");
