@@ -52,7 +52,7 @@ bool BoxClipboard::pasteInto(IndexedWorld& world, Int3 corner) {
     return true;
   }
   WorldIndexator& indexator = world.getWorldIndexator();
-  const int64_t rc = static_cast<int64_t>(static_cast<int>(indexator.regionSize / 10.f));
+  const int64_t rc = cubesPerRegion(indexator.regionSize);
   CHECK(rc > 0);
   // The regions of the whole box and of every object, grown at once: what
   // follows cannot be refused then.
@@ -64,7 +64,7 @@ bool BoxClipboard::pasteInto(IndexedWorld& world, Int3 corner) {
     first[a] = static_cast<int>(lo);
     last[a] = static_cast<int>(hi);
   }
-  const Float3 origin = Float3(corner) * 10.f;
+  const Float3 origin = cellToWorld(corner);
   for (const Object& object : objects) {
     const Int3 region = indexator.getPosIndex(origin + object.offset) + indexator.tableRegionOrigin;
     for (int a = 0; a < 3; ++a) {

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
-#include <limits>
 #include <string>
 
 namespace {
@@ -27,11 +26,6 @@ std::string cellText(Int3 cell) {
   return intToString(cell.x()) + " " + intToString(cell.y()) + " " + intToString(cell.z());
 }
 
-int clampToInt(int64_t v) {
-  return static_cast<int>(
-      std::max<int64_t>(std::numeric_limits<int>::min(), std::min<int64_t>(std::numeric_limits<int>::max(), v)));
-}
-
 }  // namespace
 
 CellBox Editor3D::commandBox(bool regionWhenUnmarked) {
@@ -39,14 +33,7 @@ CellBox Editor3D::commandBox(bool regionWhenUnmarked) {
   isMarking = false;
   if (marked) return CellBox::between(markPosition, cursor);
   if (!regionWhenUnmarked) return CellBox::cell(cursor);
-  const int64_t rc = regionCubes();
-  CellBox region;
-  for (int a = 0; a < 3; ++a) {
-    const int64_t index = floorDivide(cursor[a], rc);
-    region.lo[a] = clampToInt(index * rc);
-    region.hi[a] = clampToInt((index + 1) * rc);
-  }
-  return region;
+  return CellBox::regionOf(cursor, regionCubes());
 }
 
 void Editor3D::copyBox(bool cut) {

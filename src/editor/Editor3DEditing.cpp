@@ -4,6 +4,7 @@
 
 #include "core/Fatal.h"
 #include "generation/Editor3DWorldGeneration.h"
+#include "world/CubeGrid.h"
 #include "world/IndexedWorld.h"
 #include "world/WorldIndexator.h"
 #include "world/ZoneCreation.h"
@@ -67,7 +68,7 @@ void Editor3D::clearRegionsAroundCursor(int halfEdge) {
   recordEdit("clear regions around cursor", [&] {
     for (int a = -halfEdge; a < halfEdge; ++a)
       for (int b = -halfEdge; b < halfEdge; ++b)
-        for (int c = -halfEdge; c < halfEdge; ++c) indexator.clearRegionAt(Float3(cursor + Int3(a, b, c) * rc) * 10.f);
+        for (int c = -halfEdge; c < halfEdge; ++c) indexator.clearRegionAt(cellToWorld(cursor + Int3(a, b, c) * rc));
     indexator.compactTable();
   });
 }

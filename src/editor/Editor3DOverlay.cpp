@@ -13,6 +13,7 @@
 #include "gl/Sprite.h"
 #include "text/EditText.h"
 #include "text/Font.h"
+#include "world/CubeGrid.h"
 #include "world/CubeType.h"
 #include "world/CubeTypeManager.h"
 #include "render/DrawBox.h"
@@ -45,9 +46,9 @@ void drawCornerBoxes(Int3 moving, bool withFixed, Int3 fixed, float edge) {
   glColor4ub(255, 0, 0, 255);
   glMatrixMode(GL_MODELVIEW);
   const Float3 corner(edge, edge, edge);
-  drawWireBoxAt(Float3(moving) * 10.f, corner);
+  drawWireBoxAt(cellToWorld(moving), corner);
   if (withFixed) {
-    drawWireBoxAt(Float3(fixed) * 10.f, corner);
+    drawWireBoxAt(cellToWorld(fixed), corner);
     Float3 centre;
     Float3 size;
     pickBox(fixed, moving, centre, size);

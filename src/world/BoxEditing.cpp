@@ -97,8 +97,8 @@ CubeZone zoneOfBounds(const WorldBounds& bounds, int32_t cubeTypeIndex) {
 
 bool cellsOfPart(const WorldBounds& part, Int3 origin, CellBox& cells) {
   for (int a = 0; a < 3; ++a) {
-    cells.lo[a] = static_cast<int>(std::lround(part.min[a] / 10.f)) - origin[a];
-    cells.hi[a] = static_cast<int>(std::lround(part.max[a] / 10.f)) - origin[a];
+    cells.lo[a] = nearestGridLine(part.min[a]) - origin[a];
+    cells.hi[a] = nearestGridLine(part.max[a]) - origin[a];
     if (cells.lo[a] >= cells.hi[a]) return false;
   }
   return true;
