@@ -66,7 +66,8 @@ void ZoneRayPick::consider(Float3 lo, Float3 hi) {
   hit.distance = enter;
   hit.axis = axis;
   hit.side = ray.direction[axis] > 0.f ? -1 : 1;
-  for (int a = 0; a < 3; ++a) hit.point[a] = a == axis ? (hit.side < 0 ? lo[a] : hi[a]) : ray.origin[a] + ray.direction[a] * enter;
+  for (int a = 0; a < 3; ++a)
+    hit.point[a] = a == axis ? (hit.side < 0 ? lo[a] : hi[a]) : ray.origin[a] + ray.direction[a] * enter;
   for (int a = 0; a < 3; ++a) {
     if (a == axis) continue;
     hit.cellOfZone[a] = cellAcross(hit.point[a], lo[a], hi[a]);
