@@ -10,6 +10,7 @@
 #include "world/WorldIndexator.h"
 
 #include <cmath>
+#include <iostream>
 
 namespace {
 
@@ -35,6 +36,16 @@ int viewQuarterOfYaw(float cameraAngleY) {
 Editor3D::Editor3D(Font* font_, IndexedWorld* indexedWorld_) : indexedWorld(indexedWorld_), font(font_) {}
 
 Editor3D::~Editor3D() = default;
+
+void Editor3D::reportResult(const std::string& line, const std::string& shown) {
+  std::cout << line << std::endl;
+  showNotice(shown.empty() ? line : shown);
+}
+
+void Editor3D::showNotice(const std::string& shown) {
+  notice = shown;
+  noticeFrames = 0;
+}
 
 int Editor3D::nbCubeTypes() const {
   CHECK(indexedWorld != nullptr);
