@@ -388,7 +388,7 @@ std::optional<ZoneFaceHit> WorldIndexator::pickZoneFace(const PickRay& ray) cons
     if (region == nullptr) return;
     const Float3 lo = Float3(tableRegionOrigin + p) * regionSize;
     if (!pick.mayHoldNearer(lo, lo + Float3(regionSize, regionSize, regionSize))) return;
-    for (const CubeZone& zone : region->cubeZones) pick.consider(zone.getMin(), zone.getMax());
+    for (const CubeZone& zone : region->zones()) pick.consider(zone.getMin(), zone.getMax());
   });
   return pick.nearest();
 }
