@@ -1,6 +1,7 @@
 #include "editor/EditHistory.h"
 
 #include "core/Fatal.h"
+#include "editor/RegionChangeCoding.h"
 #include "world/WorldIndexator.h"
 #include "world/WorldRegion.h"
 
@@ -242,7 +243,28 @@ bool EditHistory::IndexOrder::operator()(const Int3& a, const Int3& b) const {
   return std::make_tuple(a.x(), a.y(), a.z()) < std::make_tuple(b.x(), b.y(), b.z());
 }
 
-EditHistory::EditHistory(size_t byteBudget_) : byteBudget(byteBudget_) {}
+EditHistory::EditHistory(const Limits& limits)
+    : byteBudget(limits.memoryBytes), diskBytes(limits.diskBytes), file(limits.folder) {
+  if (diskBytes != 0) HistoryFile::removeLeftovers(file.folderName());
+}
+
+EditHistory::EditHistory(size_t byteBudget_) : EditHistory(Limits{byteBudget_, std::string(), -1}) {}
+
+void EditHistory::setLimits(const Limits& limits) {
+  CHECK(recording == nullptr && undoSteps.empty() && redoSteps.empty());
+  byteBudget = limits.memoryBytes;
+  diskBytes = limits.diskBytes;
+  diskBudgetKnown = false;
+  file.moveTo(limits.folder);
+  if (diskBytes != 0) HistoryFile::removeLeftovers(file.folderName());
+}
+
+size_t EditHistory::nbStepsOnDisk() const {
+  size_t n = 0;
+  for (const auto* steps : {&undoSteps, &redoSteps})
+    for (const Step& step : *steps) n += step.inMemory ? 0 : 1;
+  return n;
+}
 
 EditHistory::~EditHistory() { stopListening(); }
 
@@ -344,7 +366,7 @@ bool EditHistory::commit(WorldIndexator& indexator, const std::string& label) {
   if (step.regions.empty() && step.before == step.after) return false;
   step.bytes = sizeof(Step);
   for (const RegionChange& change : step.regions) step.bytes += change.byteSize();
-  for (const Step& dropped : redoSteps) bytes -= dropped.bytes;
+  for (Step& dropped : redoSteps) forget(dropped);
   redoSteps.clear();
   bytes += step.bytes;
   undoSteps.push_back(std::move(step));
@@ -367,44 +389,131 @@ void EditHistory::apply(WorldIndexator& indexator, const Step& step, bool forwar
 bool EditHistory::undo(WorldIndexator& indexator, std::string& label) {
   CHECK(recording == nullptr);
   if (undoSteps.empty()) return false;
+  if (!bringBack(undoSteps.back())) {
+    std::cout << "Undo history: the step \"" << undoSteps.back().label
+              << "\" cannot be read back from the history file; it and the older steps are dropped" << std::endl;
+    for (Step& step : undoSteps) forget(step);
+    undoSteps.clear();
+    return false;
+  }
   Step step = std::move(undoSteps.back());
   undoSteps.pop_back();
   apply(indexator, step, false);
   label = step.label;
   redoSteps.push_back(std::move(step));
+  keepWithinBudget();
   return true;
 }
 
 bool EditHistory::redo(WorldIndexator& indexator, std::string& label) {
   CHECK(recording == nullptr);
   if (redoSteps.empty()) return false;
+  if (!bringBack(redoSteps.back())) {
+    std::cout << "Undo history: the step \"" << redoSteps.back().label
+              << "\" cannot be read back from the history file; it and the later steps are dropped" << std::endl;
+    for (Step& step : redoSteps) forget(step);
+    redoSteps.clear();
+    return false;
+  }
   Step step = std::move(redoSteps.back());
   redoSteps.pop_back();
   apply(indexator, step, true);
   label = step.label;
   undoSteps.push_back(std::move(step));
+  keepWithinBudget();
   return true;
 }
 
 void EditHistory::clear() {
   stopListening();
-  undoSteps.clear();
-  redoSteps.clear();
+  for (auto* steps : {&undoSteps, &redoSteps}) {
+    for (Step& step : *steps) forget(step);
+    steps->clear();
+  }
   regionsAtBegin.clear();
   snapshots.clear();
   bytes = 0;
 }
 
-void EditHistory::keepWithinBudget() {
-  // The oldest steps go first; the one just filed always stays.
-  size_t dropped = 0;
-  while (bytes > byteBudget && undoSteps.size() > 1) {
-    bytes -= undoSteps.front().bytes;
-    undoSteps.pop_front();
-    ++dropped;
+void EditHistory::forget(Step& step) {
+  if (step.onDisk) file.release(step.record);
+  step.onDisk = false;
+  bytes -= step.bytes;
+  step.bytes = 0;
+}
+
+uint64_t EditHistory::diskBudget() {
+  if (diskBytes >= 0) return static_cast<uint64_t>(diskBytes);
+  if (!diskBudgetKnown) {
+    diskBudgetKnown = true;
+    diskBudgetBytes = file.defaultBudget();
   }
+  return diskBudgetBytes;
+}
+
+// Undo steps from the oldest, then redo steps from the one redone last.
+EditHistory::Step* EditHistory::farthestInMemory() {
+  for (auto* steps : {&undoSteps, &redoSteps})
+    for (Step& step : *steps)
+      if (step.inMemory && step.bytes > sizeof(Step)) return &step;
+  return nullptr;
+}
+
+bool EditHistory::dropOldest() {
+  if (undoSteps.size() <= 1) return false;
+  forget(undoSteps.front());
+  undoSteps.pop_front();
+  ++nbDroppedNow;
+  return true;
+}
+
+bool EditHistory::moveToDisk(Step& step) {
+  if (!step.onDisk) {
+    const uint64_t budget = diskBudget();
+    if (budget == 0) return false;
+    const std::vector<uint8_t> encoded = encodeRegionChanges(step.regions);
+    if (encoded.size() > budget) return false;
+    // The oldest steps make room, unless this is the oldest.
+    while (file.liveBytes() + encoded.size() > budget && &undoSteps.front() != &step && dropOldest()) {
+    }
+    if (file.liveBytes() + encoded.size() > budget || !file.append(encoded, step.record)) return false;
+    step.onDisk = true;
+  }
+  step.regions.clear();
+  step.regions.shrink_to_fit();
+  step.inMemory = false;
+  bytes -= step.bytes - sizeof(Step);
+  step.bytes = sizeof(Step);
+  return true;
+}
+
+bool EditHistory::bringBack(Step& step) {
+  if (step.inMemory) return true;
+  std::vector<uint8_t> encoded;
+  if (!file.read(step.record, encoded) || !decodeRegionChanges(encoded, step.regions)) return false;
+  step.inMemory = true;
+  for (const RegionChange& change : step.regions) step.bytes += change.byteSize();
+  bytes += step.bytes - sizeof(Step);
+  return true;
+}
+
+void EditHistory::keepWithinBudget() {
+  // What is farthest from the present goes to the file first; when the
+  // file cannot take it, the oldest steps go. The one just filed stays.
+  nbDroppedNow = 0;
+  while (bytes > byteBudget) {
+    Step* step = farthestInMemory();
+    if (step == nullptr) break;
+    if (moveToDisk(*step)) continue;
+    if (!dropOldest()) break;
+  }
+  reportDropped(nbDroppedNow);
+}
+
+void EditHistory::reportDropped(size_t dropped) {
   if (dropped == 0) return;
-  const bool megabytes = byteBudget >= (size_t(1) << 20);
+  const uint64_t bound = byteBudget + (file.isOpen() ? diskBudget() : 0);
+  const bool megabytes = bound >= (uint64_t(1) << 20);
   std::cout << "Undo history: the " << dropped << " oldest steps are dropped to stay within "
-            << (megabytes ? byteBudget >> 20 : byteBudget) << (megabytes ? " MB" : " bytes") << std::endl;
+            << (megabytes ? bound >> 20 : bound) << (megabytes ? " MB" : " bytes") << std::endl;
 }

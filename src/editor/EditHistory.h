@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BasicVector.h"
+#include "editor/HistoryFile.h"
 #include "world/CubeZone.h"
 #include "world/CustomObject.h"
 #include "world/WorldRegion.h"
@@ -57,13 +58,30 @@ struct TableExtent {
 // the step added, wherever it is now, and puts back what it removed, so
 // whatever else changed in between (a script moving an object, making
 // zones) stays. Redoing makes the step's change again. The table's extent
-// is part of the step. The steps together keep within a byte budget by
-// dropping the oldest, but the latest step is always kept.
+// is part of the step. At most a memory budget of steps stays in memory:
+// beyond it the steps farthest from the present (the oldest first) move to
+// the history file, from which undo and redo read them back. Only when the
+// file's disk budget is full too are the oldest steps dropped; the latest
+// step is always kept.
 class EditHistory : public WorldRegionObserver {
  public:
   static constexpr size_t DEFAULT_BYTE_BUDGET = size_t(64) << 20;
 
+  struct Limits {
+    size_t memoryBytes = DEFAULT_BYTE_BUDGET;
+    // The history file's folder; empty: the system's temporary folder.
+    std::string folder;
+    // The file's budget; negative: the smaller of 8 GB and half the free
+    // space of the folder when the file is made; 0: no file.
+    int64_t diskBytes = -1;
+  };
+
+  // Removes the history files that killed runs left in the folder.
+  explicit EditHistory(const Limits& limits);
   explicit EditHistory(size_t byteBudget = DEFAULT_BYTE_BUDGET);
+  // Other limits for a history that holds no step yet (its file, if made,
+  // goes).
+  void setLimits(const Limits& limits);
   ~EditHistory() override;
   EditHistory(const EditHistory&) = delete;
   EditHistory& operator=(const EditHistory&) = delete;
@@ -81,7 +99,12 @@ class EditHistory : public WorldRegionObserver {
 
   size_t nbUndoSteps() const { return undoSteps.size(); }
   size_t nbRedoSteps() const { return redoSteps.size(); }
+  // Bytes of the steps in memory, and in the history file.
   size_t heldBytes() const { return bytes; }
+  uint64_t fileBytes() const { return file.liveBytes(); }
+  // Steps whose changes are only in the file now.
+  size_t nbStepsOnDisk() const;
+  const HistoryFile& historyFile() const { return file; }
 
   void aboutToAppend(const WorldRegion& region) override;
   void aboutToChange(const WorldRegion& region) override;
@@ -90,8 +113,13 @@ class EditHistory : public WorldRegionObserver {
  private:
   struct Step {
     std::string label;
+    // Empty while the changes are only in the file.
     std::vector<RegionChange> regions;
+    bool inMemory = true;
+    bool onDisk = false;
+    HistoryFile::Record record;
     TableExtent before, after;
+    // Of the changes in memory.
     size_t bytes = 0;
   };
   // A region as it was when the step began: its lists copied, or, while
@@ -111,8 +139,25 @@ class EditHistory : public WorldRegionObserver {
   const Int3* absoluteAtBegin(const WorldRegion& region) const;
   static void apply(WorldIndexator& indexator, const Step& step, bool forward);
   void keepWithinBudget();
+  // The step in memory farthest from the present, or null.
+  Step* farthestInMemory();
+  // Moves the step's changes to the file (they stay there until the step
+  // is dropped); false when the file cannot take them.
+  bool moveToDisk(Step& step);
+  // Reads the step's changes back; false when they cannot be read.
+  bool bringBack(Step& step);
+  uint64_t diskBudget();
+  void forget(Step& step);
+  // Drops the oldest undo step; false when only the latest is left.
+  bool dropOldest();
+  void reportDropped(size_t dropped);
 
   size_t byteBudget;
+  int64_t diskBytes;
+  bool diskBudgetKnown = false;
+  size_t nbDroppedNow = 0;
+  uint64_t diskBudgetBytes = 0;
+  HistoryFile file;
   size_t bytes = 0;
   // The indexator listened to while a step is recorded.
   WorldIndexator* recording = nullptr;
