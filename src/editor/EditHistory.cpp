@@ -451,12 +451,18 @@ uint64_t EditHistory::diskBudget() {
   return diskBudgetBytes;
 }
 
-// Undo steps from the oldest, then redo steps from the one redone last.
-EditHistory::Step* EditHistory::farthestInMemory() {
+// A step larger than the whole budget first (it cannot stay anyway), else
+// the farthest: undo steps from the oldest, then redo steps from the one
+// that would be redone last.
+EditHistory::Step* EditHistory::nextToMove() {
+  Step* farthest = nullptr;
   for (auto* steps : {&undoSteps, &redoSteps})
-    for (Step& step : *steps)
-      if (step.inMemory && step.bytes > sizeof(Step)) return &step;
-  return nullptr;
+    for (Step& step : *steps) {
+      if (!step.inMemory || step.bytes <= sizeof(Step)) continue;
+      if (step.bytes > byteBudget) return &step;
+      if (farthest == nullptr) farthest = &step;
+    }
+  return farthest;
 }
 
 bool EditHistory::dropOldest() {
@@ -502,7 +508,7 @@ void EditHistory::keepWithinBudget() {
   // file cannot take it, the oldest steps go. The one just filed stays.
   nbDroppedNow = 0;
   while (bytes > byteBudget) {
-    Step* step = farthestInMemory();
+    Step* step = nextToMove();
     if (step == nullptr) break;
     if (moveToDisk(*step)) continue;
     if (!dropOldest()) break;

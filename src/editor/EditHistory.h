@@ -59,8 +59,8 @@ struct TableExtent {
 // whatever else changed in between (a script moving an object, making
 // zones) stays. Redoing makes the step's change again. The table's extent
 // is part of the step. At most a memory budget of steps stays in memory:
-// beyond it the steps farthest from the present (the oldest first) move to
-// the history file, from which undo and redo read them back. Only when the
+// beyond it a step larger than the budget, else the steps farthest from the
+// present (the oldest first), move to the history file, from which undo and redo read them back. Only when the
 // file's disk budget is full too are the oldest steps dropped; the latest
 // step is always kept.
 class EditHistory : public WorldRegionObserver {
@@ -139,8 +139,8 @@ class EditHistory : public WorldRegionObserver {
   const Int3* absoluteAtBegin(const WorldRegion& region) const;
   static void apply(WorldIndexator& indexator, const Step& step, bool forward);
   void keepWithinBudget();
-  // The step in memory farthest from the present, or null.
-  Step* farthestInMemory();
+  // The step in memory to move to the file first, or null.
+  Step* nextToMove();
   // Moves the step's changes to the file (they stay there until the step
   // is dropped); false when the file cannot take them.
   bool moveToDisk(Step& step);
