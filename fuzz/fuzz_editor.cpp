@@ -190,9 +190,7 @@ class EditSession {
   }
 
   void press(unsigned char key, const EditorHeldKeys& held) {
-    const bool loads = !editor.dialog.isOpen() && key == 'l';
     guard([&] { editor.handleKey(key, NB_OBJECT_TYPES, held); });
-    if (loads) startBytes = regionBytes(world);
     keepCursorNear();
   }
 
@@ -229,9 +227,7 @@ class EditSession {
     if (text.find("calculate shadows") != std::string::npos &&
         (!shadowsAffordable() || (text.find("[F2+h]") != std::string::npos && ++shadowPasses > MAX_SHADOW_PASSES)))
       return;
-    const bool loads = text.find("Load world") != std::string::npos;
     guard([&] { editor.runMenuEntry(menu, entry, NB_OBJECT_TYPES); });
-    if (loads) startBytes = regionBytes(world);
   }
 
   void closeMenu(uint8_t which) {

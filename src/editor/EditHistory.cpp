@@ -2,6 +2,7 @@
 
 #include "core/Fatal.h"
 #include "editor/RegionChangeCoding.h"
+#include "world/CubeTypeManager.h"
 #include "world/WorldIndexator.h"
 #include "world/WorldRegion.h"
 
@@ -216,6 +217,12 @@ void applyChange(WorldIndexator& indexator, const RegionChange& change, bool for
   insertPlaced(edit.objects(), objectsIn);
 }
 
+// Types out of the manager are drawn by nobody: their face textures go
+// until they are back.
+void releaseTextures(const std::vector<std::unique_ptr<CubeType>>& types) {
+  for (const auto& type : types) type->freeTextures();
+}
+
 size_t shadowBytes(const std::vector<RegionChange::Shadows>& list) {
   size_t total = list.capacity() * sizeof(RegionChange::Shadows);
   for (const RegionChange::Shadows& s : list) total += s.lists.byteSize();
@@ -328,6 +335,15 @@ void EditHistory::aboutToBeDestroyed(const WorldRegion& region) {
   regionsAtBegin.erase(&region);
 }
 
+void EditHistory::replaceCubeTypes(CubeTypeManager& types) {
+  CHECK(recording != nullptr && !replacingCubeTypes);
+  replacingCubeTypes = true;
+  replacedCubeTypes = &types;
+  cubeTypesBefore.clear();
+  types.swapCubeTypes(cubeTypesBefore);
+  releaseTextures(cubeTypesBefore);
+}
+
 bool EditHistory::commit(WorldIndexator& indexator, const std::string& label) {
   CHECK(recording == &indexator);
   CHECK(indexator.regionObserver() == this);
@@ -363,7 +379,14 @@ bool EditHistory::commit(WorldIndexator& indexator, const std::string& label) {
   }
   regionsAtBegin.clear();
   snapshots.clear();
-  if (step.regions.empty() && step.before == step.after) return false;
+  if (replacingCubeTypes) {
+    step.swapsCubeTypes = true;
+    step.otherCubeTypes = std::move(cubeTypesBefore);
+    step.cubeTypes = replacedCubeTypes;
+    cubeTypesBefore.clear();
+    replacingCubeTypes = false;
+  }
+  if (step.regions.empty() && step.before == step.after && !step.swapsCubeTypes) return false;
   step.bytes = sizeof(Step);
   for (const RegionChange& change : step.regions) step.bytes += change.byteSize();
   for (Step& dropped : redoSteps) forget(dropped);
@@ -374,7 +397,11 @@ bool EditHistory::commit(WorldIndexator& indexator, const std::string& label) {
   return true;
 }
 
-void EditHistory::apply(WorldIndexator& indexator, const Step& step, bool forward) {
+void EditHistory::apply(WorldIndexator& indexator, Step& step, bool forward) {
+  if (step.swapsCubeTypes) {
+    step.cubeTypes->swapCubeTypes(step.otherCubeTypes);
+    releaseTextures(step.otherCubeTypes);
+  }
   const TableExtent& target = forward ? step.after : step.before;
   fitTable(indexator, target, step.regions);
   if (forward) {
@@ -432,6 +459,8 @@ void EditHistory::clear() {
   }
   regionsAtBegin.clear();
   snapshots.clear();
+  cubeTypesBefore.clear();
+  replacingCubeTypes = false;
   bytes = 0;
 }
 

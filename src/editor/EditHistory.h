@@ -11,10 +11,13 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+class CubeType;
+class CubeTypeManager;
 class WorldIndexator;
 
 // What one step changed in one region (absolute index): the zones and
@@ -88,6 +91,10 @@ class EditHistory : public WorldRegionObserver {
 
   // Listens to the indexator's regions until the commit.
   void begin(WorldIndexator& indexator);
+  // Tells the step being recorded that it replaces the whole cube type list
+  // (a load): the list before is taken out of the manager and kept with the
+  // step; undoing and redoing the step exchange the lists.
+  void replaceCubeTypes(CubeTypeManager& types);
   // Files what changed as a step named `label` (dropping what could be
   // redone); false, with nothing filed, when nothing changed.
   bool commit(WorldIndexator& indexator, const std::string& label);
@@ -121,6 +128,11 @@ class EditHistory : public WorldRegionObserver {
     TableExtent before, after;
     // Of the changes in memory.
     size_t bytes = 0;
+    // The cube type list the step replaced (or, once undone, the one it
+    // made): exchanged with the manager's on undo and redo.
+    bool swapsCubeTypes = false;
+    std::vector<std::unique_ptr<CubeType>> otherCubeTypes;
+    CubeTypeManager* cubeTypes = nullptr;
   };
   // A region as it was when the step began: its lists copied, or, while
   // the step only appended to them, just their lengths then.
@@ -137,7 +149,7 @@ class EditHistory : public WorldRegionObserver {
   void stopListening();
   void snapshot(const WorldRegion& region, Int3 absolute);
   const Int3* absoluteAtBegin(const WorldRegion& region) const;
-  static void apply(WorldIndexator& indexator, const Step& step, bool forward);
+  static void apply(WorldIndexator& indexator, Step& step, bool forward);
   void keepWithinBudget();
   // The step in memory to move to the file first, or null.
   Step* nextToMove();
@@ -162,6 +174,10 @@ class EditHistory : public WorldRegionObserver {
   // The indexator listened to while a step is recorded.
   WorldIndexator* recording = nullptr;
   TableExtent extentBefore;
+  // While recording a step that replaces the cube types: the list before.
+  bool replacingCubeTypes = false;
+  std::vector<std::unique_ptr<CubeType>> cubeTypesBefore;
+  CubeTypeManager* replacedCubeTypes = nullptr;
   // While recording: the regions that existed when the step began, and
   // copies of those that changed, as they were then.
   std::unordered_map<const WorldRegion*, Int3> regionsAtBegin;

@@ -164,6 +164,7 @@ class Editor3D {
   void saveWorld();
   void loadWorld();
   void undo();
+  void keepCubeTypeSelectionValid();
   void redo();
 
   // The clipboard's commands (Editor3DClipboard.cpp). The box of a command

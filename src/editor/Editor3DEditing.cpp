@@ -108,20 +108,30 @@ void Editor3D::saveWorld() {
   showNotice(indexedWorld->saveWorld() ? "World saved to " + worldFileName : "World not saved: see the log");
 }
 
+// One step: undoing it gives back the regions and the cube types of before.
 void Editor3D::loadWorld() {
-  indexedWorld->loadWorld();
+  recordEdit("load world", [&] {
+    history.replaceCubeTypes(indexedWorld->getCubeTypeManager());
+    indexedWorld->loadWorld();
+  });
   showNotice("World loaded from " + worldFileName);
   currentCubeType = 0;
-  // The steps refer to regions of the world replaced now.
-  history.clear();
 }
 
 void Editor3D::undo() {
   std::string label;
   reportResult(history.undo(indexedWorld->getWorldIndexator(), label) ? "Undo: " + label : "Nothing to undo");
+  keepCubeTypeSelectionValid();
 }
 
 void Editor3D::redo() {
   std::string label;
   reportResult(history.redo(indexedWorld->getWorldIndexator(), label) ? "Redo: " + label : "Nothing to redo");
+  keepCubeTypeSelectionValid();
+}
+
+// Undoing or redoing a load exchanges the cube types: a selection past the
+// list goes back to the first type, as after a load.
+void Editor3D::keepCubeTypeSelectionValid() {
+  if (currentCubeType >= nbCubeTypes()) currentCubeType = 0;
 }

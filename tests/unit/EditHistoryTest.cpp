@@ -1,10 +1,13 @@
 // Undo and redo as the inverse of each step, through the editor's keys and
 // menus on a world without a window.
+#include "core/Support.h"
 #include "editor/EditHistory.h"
 #include "editor/Editor3D.h"
 #include "editor/EditorMenu.h"
 #include "editor/RegionChangeCoding.h"
 #include "generation/Editor3DWorldGeneration.h"
+#include "world/CubeTypeManager.h"
+#include "world/IndexedWorld.h"
 #include "world/WorldFileWriter.h"
 #include "WorldTestSupport.h"
 #include "world/ZoneCreation.h"
@@ -17,6 +20,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -66,8 +70,12 @@ class HistoryTest : public ::testing::Test {
     h.world->addCustomObject(Float3(50.f, 10.f, 50.f), 1);
     h.world->addCustomObject(Float3(-50.f, 10.f, 50.f), 0);
     h.indexator().computeShadowsAt(Float3(5.f, -5.f, 5.f));
+    worldFileName = worldFolder.pathOf("world.dat");
   }
-  void TearDown() override { generationSettings() = GenerationSettings(); }
+  void TearDown() override {
+    generationSettings() = GenerationSettings();
+    worldFileName = previousWorldFile;
+  }
 
   void key(int code, bool f2 = false) { editor.handleKey(static_cast<unsigned char>(code), 2, holding(f2)); }
   void at(Int3 cell) { editor.cursor = cell; }
@@ -91,6 +99,8 @@ class HistoryTest : public ::testing::Test {
 
   HeadlessWorld h;
   Editor3D editor{nullptr, h.world.get()};
+  const ScopedScratchFolder worldFolder;
+  const std::string previousWorldFile = worldFileName;
 };
 
 // Every kind of step, alone and in sequences: undoing all of them gives the
@@ -158,6 +168,15 @@ TEST_F(HistoryTest, UndoAllGivesTheFileOfBeforeAndRedoAllTheFileOfAfter) {
     at(Int3(4, 5, 4));
     key(18);
   };
+  // A load between edits: the world saved after the box comes back over
+  // the cleared region.
+  const auto saveClearAndLoad = [&] {
+    key('s');
+    at(Int3(1, -1, 1));
+    key('d', true);
+    key('l');
+  };
+  const auto loadFromMenu = [&] { menuEntry(6, "Load world from world.dat [l]"); };
   const auto deleteFromMenu = [&] {
     at(Int3(1, 1, 1));
     menuEntry(4, "Delete the nearest cube or object in region [d]");
@@ -180,6 +199,7 @@ TEST_F(HistoryTest, UndoAllGivesTheFileOfBeforeAndRedoAllTheFileOfAfter) {
       {"a cut across borders", {cutAcrossBorders}},
       {"pastes across borders", {copyAndPasteAcrossBorders}},
       {"a replacement across borders", {replaceAcrossBorders}},
+      {"loads between edits", {boxAcrossBorder, saveClearAndLoad, generate, loadFromMenu, boxAcrossBorder}},
       {"cut, paste, replace and shadows",
        {cutAcrossBorders, copyAndPasteAcrossBorders, replaceAcrossBorders, shadowsAll}},
       {"everything",
@@ -539,6 +559,51 @@ TEST(EditHistoryFile, RegionChangesComeBackBitForBit) {
   std::vector<uint8_t> huge = bytes;
   huge[0] = 0xff;
   EXPECT_FALSE(decodeRegionChanges(huge, back));
+}
+
+// A load is one step: undoing it gives back the world of before, its cube
+// types (the very same, so a clipboard still knows them) and the steps
+// before it; redoing it gives the loaded world again.
+TEST_F(HistoryTest, ALoadIsOneStepAndTheHistoryBeforeItStays) {
+  const auto fileContent = [&](const std::string& name) {
+    std::ifstream in(worldFolder.pathOf(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  key('s');
+  const std::string saved = fileContent("world.dat");
+  box(Int3(30, 0, 0), Int3(34, 2, 2));
+  h.world->addCubeType({"n.png", "n.png", "n.png", "n.png", "n.png", "n.png"}, true, false, true, false);
+  editor.currentCubeType = 2;
+  const std::vector<uint8_t> beforeLoad = fileBytes(h);
+  const uint64_t addedType = h.world->getCubeTypeManager().peekCubeType(2).identity;
+  CoutCapture out;
+  key('l');
+  EXPECT_EQ(editor.currentCubeType, 0);
+  EXPECT_EQ(h.world->getNbCubeType(), 2);
+  ASSERT_EQ(editor.history.nbUndoSteps(), 2u);
+  const std::vector<uint8_t> loaded = fileBytes(h);
+  key(UNDO);
+  EXPECT_NE(out.text().find("Undo: load world\n"), std::string::npos) << out.text();
+  EXPECT_TRUE(fileBytes(h) == beforeLoad);
+  ASSERT_EQ(h.world->getNbCubeType(), 3);
+  EXPECT_EQ(h.world->getCubeTypeManager().peekCubeType(2).identity, addedType);
+  key(UNDO);  // the box before the load
+  EXPECT_FALSE(h.indexator().containsPoint(Float3(315.f, 5.f, 5.f)));
+  key(REDO);
+  key(REDO);
+  EXPECT_TRUE(fileBytes(h) == loaded);
+  EXPECT_EQ(h.world->getNbCubeType(), 2);
+  // A selection past the types of the world undone to goes back to the first.
+  key(UNDO);
+  editor.currentCubeType = 2;
+  key(REDO);
+  EXPECT_EQ(editor.currentCubeType, 0);
+  // The editor's save keeps the file it replaces.
+  EXPECT_FALSE(fileExists(worldFolder.pathOf("world.dat.bak")));
+  key(DELETE_KEY, true);
+  key('s');
+  EXPECT_EQ(fileContent("world.dat.bak"), saved);
+  EXPECT_NE(fileContent("world.dat"), saved);
 }
 
 }  // namespace
