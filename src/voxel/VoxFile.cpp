@@ -341,7 +341,9 @@ bool Reader::walkScene() {
   // The scene starts at transform node 0.
   if (!chunks.transforms.count(0)) return fail(size, "the scene has no root (transform node 0)");
   std::set<int32_t> path;
-  return walkNode(0, VoxTurn(), {{0, 0, 0}}, 0, path);
+  if (!walkNode(0, VoxTurn(), {{0, 0, 0}}, 0, path)) return false;
+  if (file.placements.empty()) return fail(size, "the scene shows no model");
+  return true;
 }
 
 bool Reader::walkNode(int32_t id, const VoxTurn& turn, const std::array<int64_t, 3>& translation, int depth,

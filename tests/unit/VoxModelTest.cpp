@@ -160,6 +160,7 @@ TEST(VoxFileTest, MalformedFilesAreRefusedWithTheirFault) {
       {voxFile({model, voxels, groupChunk(1, {2}), shapeChunk(2, 0)}), "no root"},
       {voxFile({model, voxels, root, groupChunk(1, {0})}), "contains itself"},
       {voxFile({model, voxels, root, groupChunk(1, {5})}), "scene node 5 does not exist"},
+      {voxFile({model, voxels, root, groupChunk(1, {})}), "the scene shows no model"},
       {voxFile({model, voxels, root, shapeChunk(1, 1)}), "shows model 1, but the file holds 1"},
       {voxFile({model, voxels, root, shapeChunk(0, 0)}), "two scene nodes have the id 0"},
       {voxFile({model, voxels, transformChunk(0, 1, "3", ""), shapeChunk(1, 0)}), "\"3\" is no turn"},
