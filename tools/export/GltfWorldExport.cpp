@@ -1,6 +1,7 @@
 #include "export/GltfWorldExport.h"
 
 #include "core/Fatal.h"
+#include "core/RegularFile.h"
 #include "core/Support.h"
 #include "gl/AlphaTest.h"
 #include "gl/VBOSet.h"
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -61,23 +61,17 @@ const char* mimeTypeOf(ImageFormat format) {
 }
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  RegularFile file(path);
+  return file.isOpen() && file.readAll(bytes);
 }
 
 // The picture as the file holds it: a PNG's own pixels (the game's load
 // stretches them to powers of two, which mixes alpha values), a JPEG none.
 DecodedPicture pictureAsStored(const std::string& file, ImageFormat format) {
   if (format != ImageFormat::Png) return DecodedPicture();
-  std::FILE* stream = std::fopen(file.c_str(), "rb");
-  CHECK_MSG(stream != nullptr, ("cannot open " + file).c_str());
-  struct Closer {
-    std::FILE* f;
-    ~Closer() { std::fclose(f); }
-  } closer{stream};
-  return read_png_file(stream);
+  RegularFile stream(file);
+  CHECK_MSG(stream.isOpen(), ("cannot open " + file).c_str());
+  return read_png_file(stream.stream());
 }
 
 }  // namespace
@@ -331,7 +325,7 @@ std::string GltfWorldExport::addPictures(const std::string& gameFolder) {
     const char* mimeType = mimeTypeOf(format);
     if (mimeType == nullptr) return "\"" + path + "\" is neither PNG nor JPEG (glTF embeds only those)";
     std::vector<uint8_t> bytes;
-    if (!fileExists(file) || !readWholeFile(file, bytes)) return "\"" + path + "\" cannot be read";
+    if (!readWholeFile(file, bytes)) return "\"" + path + "\" cannot be read";
     const GltfAlphaUse use = alphaUseOf(pictureAsStored(file, format));
     for (const auto& [key, material] : materialsByKey) {
       if (key.second != path) continue;
