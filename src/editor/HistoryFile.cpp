@@ -30,11 +30,13 @@ void removeOpenFiles() {
 
 void remember(const std::string& path) {
   static bool handlerInstalled = false;
+  std::vector<std::string>& files = openFiles();
   if (!handlerInstalled) {
+    // After the list exists, so that it is destroyed after the handler ran.
     handlerInstalled = true;
     std::atexit(removeOpenFiles);
   }
-  openFiles().push_back(path);
+  files.push_back(path);
 }
 
 void forget(const std::string& path) {

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -498,6 +500,50 @@ TEST(EditHistoryFile, AStepThatCannotBeReadBackIsRefused) {
   ASSERT_TRUE(history.commit(h.indexator(), "zone after"));
   ASSERT_TRUE(history.undo(h.indexator(), label));
   EXPECT_EQ(label, "zone after");
+}
+
+// A run that ends through exit() (as the fatal report ends it, destroying
+// no editor) removes its history file; a killed run leaves it, and the next
+// history in that folder removes it.
+TEST(EditHistoryFile, ExitRemovesTheFileAndTheNextStartWhatAKillLeft) {
+  const ScopedScratchFolder folder;
+  const auto runChild = [&](bool kill) {
+    int pipeEnds[2];
+    EXPECT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(pipeEnds[0]);
+      HeadlessWorld h;
+      const int type = h.addType();
+      static EditHistory* history = new EditHistory({1, folder.path(), -1});  // never destroyed
+      history->begin(h.indexator());
+      createZones(*h.world, Int3(0, 0, 0), Int3(1, 1, 1), type);
+      history->commit(h.indexator(), "zone");
+      const std::string path = history->historyFile().path() + "\n";
+      if (write(pipeEnds[1], path.data(), path.size()) < 0) _exit(2);
+      if (kill) {
+        raise(SIGKILL);
+      }
+      std::exit(1);
+    }
+    close(pipeEnds[1]);
+    std::string path;
+    char c;
+    while (read(pipeEnds[0], &c, 1) == 1 && c != '\n') path += c;
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return path;
+  };
+  struct stat info;
+  const std::string exited = runChild(false);
+  ASSERT_FALSE(exited.empty());
+  EXPECT_NE(stat(exited.c_str(), &info), 0) << "left by a run that exited: " << exited;
+  const std::string killed = runChild(true);
+  ASSERT_FALSE(killed.empty());
+  EXPECT_EQ(stat(killed.c_str(), &info), 0);
+  EditHistory next({EditHistory::DEFAULT_BYTE_BUDGET, folder.path(), -1});
+  EXPECT_NE(stat(killed.c_str(), &info), 0) << "not removed by the next start: " << killed;
 }
 
 // A start removes the history files of runs that no longer exist, and only
