@@ -44,6 +44,8 @@ int64_t cappedFramePeriod(int64_t now, int64_t last) {
   return period > MAX_FRAME_PERIOD ? MAX_FRAME_PERIOD : period;
 }
 
+bool GLManager::multisampleRequested = true;
+
 GLManager::GLManager(const std::string&, const std::string&, int, int, bool)
     : windowSize(640, 480),
       scene2D(std::make_unique<Scene2D>()),
@@ -61,8 +63,7 @@ GLManager::~GLManager() {
   keyboardManager.reset();
 }
 
-void GLManager::init(const std::string& programPath, const std::string& title, int width,
-                     int height, bool fullscreen) {
+void GLManager::init(const std::string& programPath, const std::string& title, int width, int height, bool fullscreen) {
   for (bool& down : mouseButtonDown) down = false;
   testHooks = FrameTestHooks::fromEnvironment();
 
@@ -95,7 +96,8 @@ void GLManager::init(const std::string& programPath, const std::string& title, i
 }
 
 void GLManager::createWindow(const std::string& title, int width, int height) {
-  glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_ALPHA | GLUT_DEPTH | GLUT_MULTISAMPLE);
+  const unsigned int multisample = multisampleRequested ? GLUT_MULTISAMPLE : 0u;
+  glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_ALPHA | GLUT_DEPTH | multisample);
   glutInitWindowSize(width, height);
   windowSize = Int2(width, height);
   glutCreateWindow(title.c_str());
@@ -127,7 +129,10 @@ void GLManager::setBaseGLState() {
   // Rows of 1- or 2-pixel-wide RGB pictures are not 4-byte aligned.
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glEnable(GL_MULTISAMPLE);
+  if (multisampleRequested)
+    glEnable(GL_MULTISAMPLE);
+  else
+    glDisable(GL_MULTISAMPLE);
 }
 
 void GLManager::writeExtensionList() {
@@ -163,6 +168,7 @@ void GLManager::nextFrame() {
 
   sleepMilliseconds(pacingSleepMilliseconds(monotonicMicroseconds(), lastPumpTime));
   glutSwapBuffers();
+  testHooks.afterSwap();
   testHooks.beforePump();
   glutMainLoopEvent();
   testHooks.afterPump();
@@ -268,8 +274,8 @@ GLuint GLManager::createTexture(const uint8_t* pixels, int width, int height, bo
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   GLenum format = isAlpha ? GL_RGBA : GL_RGB;
-  int mipmapres = gluBuild2DMipmaps(GL_TEXTURE_2D, static_cast<GLint>(format), width, height, format,
-                                    GL_UNSIGNED_BYTE, data);
+  int mipmapres =
+      gluBuild2DMipmaps(GL_TEXTURE_2D, static_cast<GLint>(format), width, height, format, GL_UNSIGNED_BYTE, data);
   CHECK(mipmapres == 0);
   return texture;
 }

@@ -30,14 +30,12 @@ int64_t cappedFramePeriod(int64_t now, int64_t last);
 // and the process-wide graphics objects.
 class GLManager {
  public:
-  GLManager(const std::string& programPath, const std::string& title, int width, int height,
-            bool fullscreen);
+  GLManager(const std::string& programPath, const std::string& title, int width, int height, bool fullscreen);
   virtual ~GLManager();
   GLManager(const GLManager&) = delete;
   GLManager& operator=(const GLManager&) = delete;
 
-  void init(const std::string& programPath, const std::string& title, int width, int height,
-            bool fullscreen);
+  void init(const std::string& programPath, const std::string& title, int width, int height, bool fullscreen);
   void nextFrame();
   // One event pump without presenting a frame (input gathered as by
   // nextFrame, after the lists of the last pump are cleared).
@@ -52,6 +50,9 @@ class GLManager {
   // test, smoothing, face culling, pixel alignment, multisampling. The frame
   // benchmark's reference sets its state through it too.
   static void setBaseGLState();
+  // Whether the window asks for a multisample buffer and the base state
+  // turns multisampling on; true unless cleared before the window is made.
+  static bool multisampleRequested;
   static Color4 getCurrentColor();
   static void clearScreen(Color4 color);
   GLuint createTexture(const uint8_t* pixels, int width, int height, bool isAlpha);

@@ -11,8 +11,7 @@ bool vboSupported = false;
 bool isExtensionInList(const char* extensions, const char* name) {
   if (std::strchr(name, ' ') != nullptr || extensions == nullptr || *name == '\0') return false;
   const size_t length = std::strlen(name);
-  for (const char* match = std::strstr(extensions, name); match != nullptr;
-       match = std::strstr(match + length, name)) {
+  for (const char* match = std::strstr(extensions, name); match != nullptr; match = std::strstr(match + length, name)) {
     bool starts = match == extensions || match[-1] == ' ';
     bool ends = match[length] == ' ' || match[length] == '\0';
     if (starts && ends) return true;
@@ -44,11 +43,10 @@ void resolve(Function& entry, const char* name) {
 // The entry points are GLEW's own pointer variables, set here by name so
 // that code written against GLEW's names calls them.
 void initVBO() {
-  vboSupported = isExtensionInList(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)),
-                                   "GL_ARB_vertex_buffer_object");
+  vboSupported =
+      isExtensionInList(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_ARB_vertex_buffer_object");
   if (!vboSupported) {
-    std::cout << "!!! ERROR !!! vertex buffer objects are not supported, nothing will be displayed."
-              << std::endl;
+    std::cout << "!!! ERROR !!! vertex buffer objects are not supported, nothing will be displayed." << std::endl;
     return;
   }
   resolve(__glewGenBuffersARB, "glGenBuffersARB");
@@ -67,8 +65,7 @@ EnabledVertexArrays::~EnabledVertexArrays() {
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
-VBO::VBO(int32_t nbVertices_, uint32_t texture_, bool isQuads_, const float* positions,
-         const float* texCoords)
+VBO::VBO(int32_t nbVertices_, uint32_t texture_, bool isQuads_, const float* positions, const float* texCoords)
     : nbVertices(nbVertices_), texture(texture_), isQuads(isQuads_) {
   // Without support the object keeps its description (the set's order can
   // be inspected) but owns no buffers and is never drawn.
@@ -101,6 +98,16 @@ void VBO::draw() const {
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
+namespace {
+int64_t trianglesDrawn = 0;
+}  // namespace
+
+int64_t VBO::takeTrianglesDrawn() {
+  const int64_t drawn = trianglesDrawn;
+  trianglesDrawn = 0;
+  return drawn;
+}
+
 void VBO::drawArrays() const { drawRanges({VertexRange{0, nbVertices}}); }
 
 void VBO::drawRanges(const std::vector<VertexRange>& ranges) const {
@@ -110,5 +117,8 @@ void VBO::drawRanges(const std::vector<VertexRange>& ranges) const {
   glBindBufferARB(GL_ARRAY_BUFFER_ARB, texCoordBuffer);
   glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
   glBindTexture(GL_TEXTURE_2D, texture);
-  for (const VertexRange& range : ranges) glDrawArrays(isQuads ? GL_QUADS : GL_TRIANGLES, range.first, range.count);
+  for (const VertexRange& range : ranges) {
+    glDrawArrays(isQuads ? GL_QUADS : GL_TRIANGLES, range.first, range.count);
+    trianglesDrawn += isQuads ? range.count / 4 * 2 : range.count / 3;
+  }
 }

@@ -46,6 +46,12 @@ bool wantsFullscreen(int argc, const char* const* argv) {
   return argc >= 2 && std::strcmp(argv[1], "--fullscreen") == 0;
 }
 
+bool wantsNoMultisample(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--no-multisample") == 0) return true;
+  return false;
+}
+
 std::string frameRateText(long long framePeriodMicros) {
   std::ostringstream text;
   text << "FPS: " << 1000000.f / static_cast<float>(framePeriodMicros) << "\n";

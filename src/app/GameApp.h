@@ -57,5 +57,10 @@ class GameApp {
 // as the second argument.
 bool wantsFullscreen(int argc, const char* const* argv);
 
+// True when any argument after the program's is exactly "--no-multisample":
+// the window then has no multisample buffer (much faster on a renderer
+// without a graphics card).
+bool wantsNoMultisample(int argc, const char* const* argv);
+
 // The frame-rate text of the main menu for a period in microseconds.
 std::string frameRateText(long long framePeriodMicros);

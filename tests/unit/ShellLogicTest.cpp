@@ -7,6 +7,8 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(FramePacing, SleepAndPeriod) {
@@ -80,8 +82,8 @@ TEST(FrameTestHooks, SwitchValues) {
   struct Case {
     const char* value;
     int64_t expected;
-  } cases[] = {{nullptr, -1}, {"", -1}, {"0", 0}, {"200", 200}, {"10000", 10000}, {"10001", -1},
-               {"-5", -1}, {"12a", -1}, {" 7", -1}, {"99999999999999999999999", -1}};
+  } cases[] = {{nullptr, -1}, {"", -1},   {"0", 0},    {"200", 200}, {"10000", 10000},
+               {"10001", -1}, {"-5", -1}, {"12a", -1}, {" 7", -1},   {"99999999999999999999999", -1}};
   for (const Case& c : cases)
     EXPECT_EQ(FrameTestHooks::parseSwitch(c.value, 10000), c.expected) << (c.value ? c.value : "(unset)");
 }
@@ -122,8 +124,7 @@ TEST(Menus, OptionsMenuTable) {
       {350, 425, OptionsMenuItem::None},
       {400, 475, OptionsMenuItem::None},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(optionsMenuItemAt(c.x, c.y), c.item) << c.x << "," << c.y;
+  for (const Case& c : cases) EXPECT_EQ(optionsMenuItemAt(c.x, c.y), c.item) << c.x << "," << c.y;
   int w = 0, h = 0;
   EXPECT_TRUE(fullscreenModeOf(OptionsMenuItem::Fullscreen1920x1200, w, h));
   EXPECT_EQ(w, 1920);
@@ -147,6 +148,23 @@ TEST(CommandLine, FullscreenOnlyAsSecondArgument) {
   EXPECT_FALSE(wantsFullscreen(3, third));
   EXPECT_FALSE(wantsFullscreen(2, capital));
   EXPECT_FALSE(wantsFullscreen(1, second));
+}
+
+TEST(CommandLine, NoMultisampleInAnyPosition) {
+  const struct {
+    std::vector<const char*> args;
+    bool wanted;
+  } cases[] = {
+      {{"cubeworld", "--no-multisample"}, true},
+      {{"cubeworld", "--fullscreen", "--no-multisample"}, true},
+      {{"cubeworld", "--no-multisample", "--fullscreen"}, true},
+      {{"cubeworld"}, false},
+      {{"--no-multisample"}, false},  // the program's own name
+      {{"cubeworld", "--no-multisample=1"}, false},
+      {{"cubeworld", "--No-multisample"}, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(wantsNoMultisample(static_cast<int>(c.args.size()), c.args.data()), c.wanted) << c.args.back();
 }
 
 TEST(MainMenu, FrameRateText) {
