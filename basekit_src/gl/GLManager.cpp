@@ -63,7 +63,8 @@ GLManager::~GLManager() {
   keyboardManager.reset();
 }
 
-void GLManager::init(const std::string& programPath, const std::string& title, int width, int height, bool fullscreen) {
+void GLManager::init(const std::string& programPath, const std::string& title, int width,
+                     int height, bool fullscreen) {
   for (bool& down : mouseButtonDown) down = false;
   testHooks = FrameTestHooks::fromEnvironment();
 
@@ -274,8 +275,8 @@ GLuint GLManager::createTexture(const uint8_t* pixels, int width, int height, bo
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   GLenum format = isAlpha ? GL_RGBA : GL_RGB;
-  int mipmapres =
-      gluBuild2DMipmaps(GL_TEXTURE_2D, static_cast<GLint>(format), width, height, format, GL_UNSIGNED_BYTE, data);
+  int mipmapres = gluBuild2DMipmaps(GL_TEXTURE_2D, static_cast<GLint>(format), width, height, format,
+                                    GL_UNSIGNED_BYTE, data);
   CHECK(mipmapres == 0);
   return texture;
 }

@@ -30,12 +30,14 @@ int64_t cappedFramePeriod(int64_t now, int64_t last);
 // and the process-wide graphics objects.
 class GLManager {
  public:
-  GLManager(const std::string& programPath, const std::string& title, int width, int height, bool fullscreen);
+  GLManager(const std::string& programPath, const std::string& title, int width, int height,
+            bool fullscreen);
   virtual ~GLManager();
   GLManager(const GLManager&) = delete;
   GLManager& operator=(const GLManager&) = delete;
 
-  void init(const std::string& programPath, const std::string& title, int width, int height, bool fullscreen);
+  void init(const std::string& programPath, const std::string& title, int width, int height,
+            bool fullscreen);
   void nextFrame();
   // One event pump without presenting a frame (input gathered as by
   // nextFrame, after the lists of the last pump are cleared).

@@ -11,7 +11,8 @@ bool vboSupported = false;
 bool isExtensionInList(const char* extensions, const char* name) {
   if (std::strchr(name, ' ') != nullptr || extensions == nullptr || *name == '\0') return false;
   const size_t length = std::strlen(name);
-  for (const char* match = std::strstr(extensions, name); match != nullptr; match = std::strstr(match + length, name)) {
+  for (const char* match = std::strstr(extensions, name); match != nullptr;
+       match = std::strstr(match + length, name)) {
     bool starts = match == extensions || match[-1] == ' ';
     bool ends = match[length] == ' ' || match[length] == '\0';
     if (starts && ends) return true;
@@ -43,10 +44,11 @@ void resolve(Function& entry, const char* name) {
 // The entry points are GLEW's own pointer variables, set here by name so
 // that code written against GLEW's names calls them.
 void initVBO() {
-  vboSupported =
-      isExtensionInList(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_ARB_vertex_buffer_object");
+  vboSupported = isExtensionInList(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)),
+                                   "GL_ARB_vertex_buffer_object");
   if (!vboSupported) {
-    std::cout << "!!! ERROR !!! vertex buffer objects are not supported, nothing will be displayed." << std::endl;
+    std::cout << "!!! ERROR !!! vertex buffer objects are not supported, nothing will be displayed."
+              << std::endl;
     return;
   }
   resolve(__glewGenBuffersARB, "glGenBuffersARB");
@@ -65,7 +67,8 @@ EnabledVertexArrays::~EnabledVertexArrays() {
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
-VBO::VBO(int32_t nbVertices_, uint32_t texture_, bool isQuads_, const float* positions, const float* texCoords)
+VBO::VBO(int32_t nbVertices_, uint32_t texture_, bool isQuads_, const float* positions,
+         const float* texCoords)
     : nbVertices(nbVertices_), texture(texture_), isQuads(isQuads_) {
   // Without support the object keeps its description (the set's order can
   // be inspected) but owns no buffers and is never drawn.

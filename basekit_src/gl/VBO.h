@@ -34,7 +34,8 @@ class EnabledVertexArrays {
 class VBO {
  public:
   // positions: nbVertices * 3 floats; texCoords: nbVertices * 2 floats.
-  VBO(int32_t nbVertices, uint32_t texture, bool isQuads, const float* positions, const float* texCoords);
+  VBO(int32_t nbVertices, uint32_t texture, bool isQuads, const float* positions,
+      const float* texCoords);
   ~VBO();
   VBO(const VBO&) = delete;
   VBO& operator=(const VBO&) = delete;

@@ -82,8 +82,8 @@ TEST(FrameTestHooks, SwitchValues) {
   struct Case {
     const char* value;
     int64_t expected;
-  } cases[] = {{nullptr, -1}, {"", -1},   {"0", 0},    {"200", 200}, {"10000", 10000},
-               {"10001", -1}, {"-5", -1}, {"12a", -1}, {" 7", -1},   {"99999999999999999999999", -1}};
+  } cases[] = {{nullptr, -1}, {"", -1}, {"0", 0}, {"200", 200}, {"10000", 10000}, {"10001", -1},
+               {"-5", -1}, {"12a", -1}, {" 7", -1}, {"99999999999999999999999", -1}};
   for (const Case& c : cases)
     EXPECT_EQ(FrameTestHooks::parseSwitch(c.value, 10000), c.expected) << (c.value ? c.value : "(unset)");
 }
@@ -124,7 +124,8 @@ TEST(Menus, OptionsMenuTable) {
       {350, 425, OptionsMenuItem::None},
       {400, 475, OptionsMenuItem::None},
   };
-  for (const Case& c : cases) EXPECT_EQ(optionsMenuItemAt(c.x, c.y), c.item) << c.x << "," << c.y;
+  for (const Case& c : cases)
+    EXPECT_EQ(optionsMenuItemAt(c.x, c.y), c.item) << c.x << "," << c.y;
   int w = 0, h = 0;
   EXPECT_TRUE(fullscreenModeOf(OptionsMenuItem::Fullscreen1920x1200, w, h));
   EXPECT_EQ(w, 1920);
