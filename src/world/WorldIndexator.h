@@ -70,6 +70,13 @@ class WorldIndexator {
 
   void manage();
   void draw(bool editorMode);
+  // After a region pass that built no region, while the camera moves: the
+  // geometry of one region of the next ring around the camera's region
+  // (those just outside the radius), the one nearest the direction of
+  // motion first, is collected before it enters the radius, so the pass
+  // that first draws it has little left to do. What is drawn and logged
+  // stays the same; at most the ring holds such geometry.
+  void buildAhead();
 
   // Static shadows of the whole table, or of the region holding the point
   // (nothing when it lies outside the table), on `shadowThreads` workers;
@@ -103,6 +110,11 @@ class WorldIndexator {
   // stands for an empty region (a small file may ask for a large table).
   std::vector<std::unique_ptr<WorldRegion>> tableRegions;
   float visibleDistance = 0.f;
+  // Test switch CUBEWORLD_NO_BUILD_AHEAD=1 (read when the indexator is made)
+  // clears it: every region is built when it is first drawn.
+  bool buildsAhead = true;
+  // Regions whose geometry was collected ahead, since the start.
+  int64_t nbRegionsBuiltAhead = 0;
   // Workers of the shadow passes: the machine's threads unless told.
   int shadowThreads = WorkerPool::threadsForMachine();
   // The region table as the last world file read stored it (the loaded
@@ -128,6 +140,15 @@ class WorldIndexator {
   // switch, each with its own state), then the other buffers and the
   // objects region by region.
   void drawRegionPass(bool plain);
+  // Geometry collected ahead is kept only in the ring around the camera's
+  // region (farther ones drop it, unlogged).
+  void dropGeometryAheadOutsideRing();
+  // The regions of the ring that may be built ahead, nearest the direction
+  // of motion first (table order among equals).
+  std::vector<WorldRegion*> regionsAhead(Float3 motion) const;
+  int regionsBuiltByLastPass = 0;
+  Float3 lastCameraPosition;
+  bool hasLastCameraPosition = false;
   Float3 regionCentre(Int3 posIndex) const;
   // Calls f(posIndex) for every valid index within the radius of the
   // camera's region, x outer, z inner.
