@@ -560,19 +560,25 @@ std::vector<WorldRegion*> WorldIndexator::regionsAhead(Float3 motion) const {
     for (int64_t y = from[1]; y <= to[1]; ++y)
       for (int64_t z = from[2]; z <= to[2]; ++z) {
         const Int3 p(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z));
+        // In the ring, and beyond the radius only on axes along which the
+        // camera moves towards it: the region enters the radius next.
         int64_t distance = 0;
-        for (int a = 0; a < 3; ++a) distance = std::max<int64_t>(distance, std::abs(static_cast<int64_t>(p[a]) - c[a]));
-        if (distance != ring) continue;
+        bool entersNext = true;
+        for (int a = 0; a < 3; ++a) {
+          const int64_t d = static_cast<int64_t>(p[a]) - c[a];
+          distance = std::max<int64_t>(distance, std::abs(d));
+          if (std::abs(d) == ring && !(static_cast<float>(d) * motion[a] > 0.f)) entersNext = false;
+        }
+        if (distance != ring || !entersNext) continue;
         WorldRegion* region = findRegion(p);
         if (region == nullptr || region->cubeZones.empty() || region->vboSet != nullptr || region->hasGeometryAhead())
           continue;
         // The cosine of the angle between the motion and the way to the
-        // region's centre: regions behind the motion never enter next.
+        // region's centre.
         const Float3 way = regionCentre(p) - camera;
         const float length = std::sqrt(way.x() * way.x() + way.y() * way.y() + way.z() * way.z());
         const float along = way.x() * motion.x() + way.y() * motion.y() + way.z() * motion.z();
-        if (!(length > 0.f) || !(along > 0.f)) continue;
-        candidates.push_back(Candidate{along / length, region});
+        candidates.push_back(Candidate{length > 0.f ? along / length : 0.f, region});
       }
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const Candidate& a, const Candidate& b) { return a.towardsMotion > b.towardsMotion; });

@@ -72,10 +72,11 @@ class WorldIndexator {
   void draw(bool editorMode);
   // After a region pass that built no region, while the camera moves: the
   // geometry of one region of the next ring around the camera's region
-  // (those just outside the radius), the one nearest the direction of
-  // motion first, is collected before it enters the radius, so the pass
-  // that first draws it has little left to do. What is drawn and logged
-  // stays the same; at most the ring holds such geometry.
+  // (those just outside the radius) that enters the radius next if the
+  // camera goes on moving so, the one nearest the direction of motion first,
+  // is collected before it enters, so the pass that first draws it has
+  // little left to do. What is drawn and logged stays the same; at most the
+  // ring holds such geometry.
   void buildAhead();
 
   // Static shadows of the whole table, or of the region holding the point
@@ -143,8 +144,9 @@ class WorldIndexator {
   // Geometry collected ahead is kept only in the ring around the camera's
   // region (farther ones drop it, unlogged).
   void dropGeometryAheadOutsideRing();
-  // The regions of the ring that may be built ahead, nearest the direction
-  // of motion first (table order among equals).
+  // The regions of the ring that may be built ahead and enter the radius
+  // next with the motion, nearest its direction first (table order among
+  // equals).
   std::vector<WorldRegion*> regionsAhead(Float3 motion) const;
   int regionsBuiltByLastPass = 0;
   Float3 lastCameraPosition;
