@@ -10,6 +10,7 @@
 #include "world/WorldIndexator.h"
 
 #include <cmath>
+#include <iostream>
 
 namespace {
 
@@ -35,6 +36,16 @@ int viewQuarterOfYaw(float cameraAngleY) {
 Editor3D::Editor3D(Font* font_, IndexedWorld* indexedWorld_) : indexedWorld(indexedWorld_), font(font_) {}
 
 Editor3D::~Editor3D() = default;
+
+void Editor3D::reportResult(const std::string& line, const std::string& shown) {
+  std::cout << line << std::endl;
+  showNotice(shown.empty() ? line : shown);
+}
+
+void Editor3D::showNotice(const std::string& shown) {
+  notice = shown;
+  noticeFrames = 0;
+}
 
 int Editor3D::nbCubeTypes() const {
   CHECK(indexedWorld != nullptr);
@@ -68,6 +79,7 @@ void Editor3D::updateCamera() {
 void Editor3D::handleMouse(const MouseEvent& event, int nbObjectTypes, const MouseButtonFlags& heldAtEvent) {
   windowSize = deviceManager->windowSize;
   const bool forMenus = routeMouseToMenus(event, nbObjectTypes);
+  followPointer(event, forMenus);
   if (event.state == MOUSE_PRESSED && !forMenus) {
     if (event.button == WHEEL_UP && cameraDistance > 0.f) cameraDistance -= WHEEL_STEP;
     if (event.button == WHEEL_DOWN && cameraDistance < MAX_CAMERA_DISTANCE) cameraDistance += WHEEL_STEP;
@@ -107,7 +119,7 @@ bool Editor3D::routePress(const MouseEvent& event, int nbObjectTypes) {
   if (top < 0) {
     // Also after a release the editor never saw (it went to the game).
     menuHoldsPointer = false;
-    if (event.x > windowSize.x() - MENU_BUTTON_WIDTH && event.y < MENU_BUTTON_HEIGHT) openMainMenu();
+    if (isOverMenuButton(Int2(event.x, event.y))) openMainMenu();
     return false;
   }
   menuHoldsPointer = true;
@@ -118,6 +130,10 @@ bool Editor3D::routePress(const MouseEvent& event, int nbObjectTypes) {
   else if (result >= 0)
     runMenuEntry(menu, result, nbObjectTypes);
   return true;
+}
+
+bool Editor3D::isOverMenuButton(Int2 pixel) const {
+  return pixel.x() > windowSize.x() - MENU_BUTTON_WIDTH && pixel.y() < MENU_BUTTON_HEIGHT;
 }
 
 Int3 Editor3D::moveDirection(int key) const {

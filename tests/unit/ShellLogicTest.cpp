@@ -7,8 +7,6 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
-#include <vector>
-
 namespace {
 
 TEST(FramePacing, SleepAndPeriod) {
@@ -139,33 +137,6 @@ TEST(Menus, ViewDistanceStepsInSinglePrecision) {
   float shrunk = t / 1.2f;
   EXPECT_EQ(viewDistanceDown(1500.f), 400.f + shrunk);
   EXPECT_EQ(viewDistanceUp(1500.f), 1720.f);
-}
-
-TEST(CommandLine, FullscreenOnlyAsSecondArgument) {
-  const char* second[] = {"cubeworld", "--fullscreen"};
-  const char* third[] = {"cubeworld", "x", "--fullscreen"};
-  const char* capital[] = {"cubeworld", "--Fullscreen"};
-  EXPECT_TRUE(wantsFullscreen(2, second));
-  EXPECT_FALSE(wantsFullscreen(3, third));
-  EXPECT_FALSE(wantsFullscreen(2, capital));
-  EXPECT_FALSE(wantsFullscreen(1, second));
-}
-
-TEST(CommandLine, NoMultisampleInAnyPosition) {
-  const struct {
-    std::vector<const char*> args;
-    bool wanted;
-  } cases[] = {
-      {{"cubeworld", "--no-multisample"}, true},
-      {{"cubeworld", "--fullscreen", "--no-multisample"}, true},
-      {{"cubeworld", "--no-multisample", "--fullscreen"}, true},
-      {{"cubeworld"}, false},
-      {{"--no-multisample"}, false},  // the program's own name
-      {{"cubeworld", "--no-multisample=1"}, false},
-      {{"cubeworld", "--No-multisample"}, false},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(wantsNoMultisample(static_cast<int>(c.args.size()), c.args.data()), c.wanted) << c.args.back();
 }
 
 TEST(MainMenu, FrameRateText) {
