@@ -122,6 +122,13 @@ void Editor3D::undo() {
     std::cout << "Undo: " << label << std::endl;
   else
     std::cout << "Nothing to undo" << std::endl;
+  keepCurrentCubeTypeInRange();
+}
+
+// A step undone or redone may have taken away the types it appended.
+void Editor3D::keepCurrentCubeTypeInRange() {
+  const int count = nbCubeTypes();
+  if (currentCubeType >= count) currentCubeType = count >= 1 ? count - 1 : 0;
 }
 
 void Editor3D::redo() {
@@ -130,4 +137,5 @@ void Editor3D::redo() {
     std::cout << "Redo: " << label << std::endl;
   else
     std::cout << "Nothing to redo" << std::endl;
+  keepCurrentCubeTypeInRange();
 }
