@@ -10,6 +10,7 @@
 #include "world/WorldIndexator.h"
 
 #include <cmath>
+#include <iostream>
 
 namespace {
 
@@ -38,6 +39,16 @@ Editor3D::Editor3D(Font* font_, IndexedWorld* indexedWorld_) : indexedWorld(inde
 }
 
 Editor3D::~Editor3D() = default;
+
+void Editor3D::reportResult(const std::string& line, const std::string& shown) {
+  std::cout << line << std::endl;
+  showNotice(shown.empty() ? line : shown);
+}
+
+void Editor3D::showNotice(const std::string& shown) {
+  notice = shown;
+  noticeFrames = 0;
+}
 
 int Editor3D::nbCubeTypes() const {
   CHECK(indexedWorld != nullptr);

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iostream>
 #include <limits>
 #include <string>
 
@@ -21,8 +20,6 @@ namespace {
 std::string countsText(int nbZones, int nbObjects) {
   return intToString(nbZones) + " zones, " + intToString(nbObjects) + " objects";
 }
-
-void logLine(const std::string& line) { std::cout << line << std::endl; }
 
 std::string cellText(Int3 cell) {
   return intToString(cell.x()) + " " + intToString(cell.y()) + " " + intToString(cell.z());
@@ -54,23 +51,23 @@ void Editor3D::copyBox(bool cut) {
   const char* verb = cut ? "cut" : "copy";
   const CellBox box = commandBox(false);
   if (box.isFlat()) {
-    logLine(std::string("Could not ") + verb + ", the marked box has no cells (its corners share an x, y or z)");
+    reportResult(std::string("Could not ") + verb + ", the marked box has no cells (its corners share an x, y or z)");
     return;
   }
   clipboard.copyFrom(indexedWorld->getWorldIndexator(), indexedWorld->getCubeTypeManager(), box);
   const int nbZones = static_cast<int>(clipboard.content().zones.size());
   const int nbObjects = static_cast<int>(clipboard.content().objects.size());
   if (!cut) {
-    logLine("Copied " + countsText(nbZones, nbObjects));
+    reportResult("Copied " + countsText(nbZones, nbObjects));
     return;
   }
   recordEdit(EditScope::none(), "cut", [&] { removeInsideBox(indexedWorld->getWorldIndexator(), box); });
-  logLine("Cut " + countsText(nbZones, nbObjects));
+  reportResult("Cut " + countsText(nbZones, nbObjects));
 }
 
 void Editor3D::paste(bool alongView) {
   if (!clipboard.isFilled()) {
-    logLine("Could not paste, nothing was copied");
+    reportResult("Could not paste, nothing was copied");
     return;
   }
   // A type the world lacks is appended: its pictures must be there, or
@@ -80,8 +77,8 @@ void Editor3D::paste(bool alongView) {
   for (const CubeTypeDescription& type : match.toAppend) {
     const int missing = firstMissingFacePicture(type.names, fileExists);
     if (missing < 0) continue;
-    logLine("Could not paste, missing picture " + type.names[static_cast<size_t>(missing)] +
-            " of a cube aggregate type the world lacks");
+    reportResult("Could not paste, missing picture " + type.names[static_cast<size_t>(missing)] +
+                 " of a cube aggregate type the world lacks");
     return;
   }
   // Stacking goes the way the up arrow moves the cursor: away from the camera.
@@ -89,7 +86,7 @@ void Editor3D::paste(bool alongView) {
   BoxPlacement placement;
   recordEdit(EditScope::none(), "paste", [&] { placement = clipboard.pasteInto(*indexedWorld, corner); });
   if (!placement.placed) {
-    logLine("Could not paste, the world cannot hold the box at " + cellText(corner));
+    reportResult("Could not paste, the world cannot hold the box at " + cellText(corner));
     return;
   }
   if (alongView) cursor = corner;
@@ -99,7 +96,7 @@ void Editor3D::paste(bool alongView) {
                      countsText(static_cast<int>(held.zones.size()), static_cast<int>(held.objects.size())) + " at " +
                      cellText(corner);
   if (placement.nbTypesAdded > 0) line += ", " + intToString(placement.nbTypesAdded) + " cube aggregate types added";
-  logLine(line);
+  reportResult(line);
 }
 
 void Editor3D::replaceCubeType() {
@@ -107,16 +104,16 @@ void Editor3D::replaceCubeType() {
   const int from = currentCubeType + 1;
   const int to = currentCubeType;
   if (from >= nbCubeTypes()) {
-    logLine("Could not replace, there is no cube aggregate type " + intToString(from + 1));
+    reportResult("Could not replace, there is no cube aggregate type " + intToString(from + 1));
     return;
   }
   if (box.isFlat()) {
-    logLine("Could not replace, the marked box has no cells (its corners share an x, y or z)");
+    reportResult("Could not replace, the marked box has no cells (its corners share an x, y or z)");
     return;
   }
   int replaced = 0;
   recordEdit(EditScope::none(), "replace cube type",
              [&] { replaced = replaceCubeTypeInBox(indexedWorld->getWorldIndexator(), box, from, to); });
-  logLine("Replaced cube aggregate type " + intToString(from + 1) + " by " + intToString(to + 1) + " in " +
-          intToString(replaced) + " zones");
+  reportResult("Replaced cube aggregate type " + intToString(from + 1) + " by " + intToString(to + 1) + " in " +
+               intToString(replaced) + " zones");
 }

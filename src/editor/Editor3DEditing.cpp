@@ -8,8 +8,6 @@
 #include "world/WorldIndexator.h"
 #include "world/ZoneCreation.h"
 
-#include <iostream>
-
 // Zones and objects announce their changes to the history; the shadow
 // passes change zones in place, so their regions are copied beforehand.
 void Editor3D::recordEdit(const EditScope& scope, const char* label, const std::function<void()>& edit) {
@@ -107,10 +105,14 @@ void Editor3D::computeShadowsAll() {
              [&] { indexedWorld->getWorldIndexator().computeShadowsAll(); });
 }
 
-void Editor3D::saveWorld() { indexedWorld->saveWorld(); }
+void Editor3D::saveWorld() {
+  // The log has the save's own lines.
+  showNotice(indexedWorld->saveWorld() ? "World saved to " + worldFileName : "World not saved: see the log");
+}
 
 void Editor3D::loadWorld() {
   indexedWorld->loadWorld();
+  showNotice("World loaded from " + worldFileName);
   currentCubeType = 0;
   // The steps refer to regions of the world replaced now.
   history.clear();
@@ -118,10 +120,7 @@ void Editor3D::loadWorld() {
 
 void Editor3D::undo() {
   std::string label;
-  if (history.undo(indexedWorld->getWorldIndexator(), label))
-    std::cout << "Undo: " << label << std::endl;
-  else
-    std::cout << "Nothing to undo" << std::endl;
+  reportResult(history.undo(indexedWorld->getWorldIndexator(), label) ? "Undo: " + label : "Nothing to undo");
   keepCurrentCubeTypeInRange();
 }
 
@@ -133,9 +132,6 @@ void Editor3D::keepCurrentCubeTypeInRange() {
 
 void Editor3D::redo() {
   std::string label;
-  if (history.redo(indexedWorld->getWorldIndexator(), label))
-    std::cout << "Redo: " << label << std::endl;
-  else
-    std::cout << "Nothing to redo" << std::endl;
+  reportResult(history.redo(indexedWorld->getWorldIndexator(), label) ? "Redo: " + label : "Nothing to redo");
   keepCurrentCubeTypeInRange();
 }

@@ -20,11 +20,17 @@
 
 #include <GL/glew.h>
 
+#include <chrono>
+
 namespace {
 
 constexpr int FACE_SPRITE_SIZE = 50;
 constexpr int FACE_SPRITE_STEP = 60;
 const Float2 TEXT_SCALE(1.f, 1.f);
+// How long a command's result stays on the notice line: three seconds, and
+// at least some frames on a slow machine.
+constexpr std::chrono::seconds NOTICE_DURATION(3);
+constexpr int NOTICE_MIN_FRAMES = 30;
 constexpr int CURSOR_CELL_MARGIN = 10;
 constexpr int CURSOR_CELL_Y = 35;
 
@@ -71,6 +77,14 @@ void Editor3D::drawCursor() const { drawCornerBoxes(cursor, isMarking, markPosit
 void Editor3D::drawPick() const {
   if (!isPicking) return;
   drawCornerBoxes(pickPosition, true, pickStart, cursorBoxSize);
+}
+
+bool Editor3D::noticeExpired() {
+  if (notice.empty()) return false;
+  const auto now = std::chrono::steady_clock::now();
+  if (noticeFrames == 0) noticeShownAt = now;
+  noticeFrames += 1;
+  return noticeFrames > NOTICE_MIN_FRAMES && now - noticeShownAt > NOTICE_DURATION;
 }
 
 void Editor3D::drawOverlay(Font& drawFont, int nbObjectTypes) {
@@ -121,6 +135,7 @@ void Editor3D::drawOverlay(Font& drawFont, int nbObjectTypes) {
       const std::string typesLine = intToString(currentCubeType + 1) + " / " + intToString(count);
       drawFont.drawText(TEXT_SCALE, typesLine.c_str(), 10, 10);
     }
+    if (noticeExpired()) notice.clear();
     if (!notice.empty()) drawFont.drawText(TEXT_SCALE, notice.c_str(), 10, h - 30);
   } else {
     CHECK_AS(dialog.step <= CubeTypeDialog::NB_QUESTIONS, "false");
