@@ -82,6 +82,7 @@ void Editor3D::updateCamera() {
 void Editor3D::handleMouse(const MouseEvent& event, int nbObjectTypes, const MouseButtonFlags& heldAtEvent) {
   windowSize = deviceManager->windowSize;
   const bool forMenus = routeMouseToMenus(event, nbObjectTypes);
+  followPointer(event, forMenus);
   if (event.state == MOUSE_PRESSED && !forMenus) {
     if (event.button == WHEEL_UP && cameraDistance > 0.f) cameraDistance -= WHEEL_STEP;
     if (event.button == WHEEL_DOWN && cameraDistance < MAX_CAMERA_DISTANCE) cameraDistance += WHEEL_STEP;
@@ -121,7 +122,7 @@ bool Editor3D::routePress(const MouseEvent& event, int nbObjectTypes) {
   if (top < 0) {
     // Also after a release the editor never saw (it went to the game).
     menuHoldsPointer = false;
-    if (event.x > windowSize.x() - MENU_BUTTON_WIDTH && event.y < MENU_BUTTON_HEIGHT) openMainMenu();
+    if (isOverMenuButton(Int2(event.x, event.y))) openMainMenu();
     return false;
   }
   menuHoldsPointer = true;
@@ -132,6 +133,10 @@ bool Editor3D::routePress(const MouseEvent& event, int nbObjectTypes) {
   else if (result >= 0)
     runMenuEntry(menu, result, nbObjectTypes);
   return true;
+}
+
+bool Editor3D::isOverMenuButton(Int2 pixel) const {
+  return pixel.x() > windowSize.x() - MENU_BUTTON_WIDTH && pixel.y() < MENU_BUTTON_HEIGHT;
 }
 
 Int3 Editor3D::moveDirection(int key) const {

@@ -72,7 +72,10 @@ std::string cursorCellText(Int3 cell) {
   return "Cursor " + intToString(cell.x()) + " " + intToString(cell.y()) + " " + intToString(cell.z());
 }
 
-void Editor3D::drawCursor() const { drawCornerBoxes(cursor, isMarking, markPosition, cursorBoxSize); }
+void Editor3D::drawCursor() const {
+  drawCornerBoxes(cursor, isMarking, markPosition, cursorBoxSize);
+  drawPointerHover();
+}
 
 void Editor3D::drawPick() const {
   if (!isPicking) return;
@@ -154,6 +157,61 @@ void Editor3D::drawOverlay(Font& drawFont, int nbObjectTypes) {
       }
     }
     drawFont.drawText(TEXT_SCALE, CubeTypeDialog::prompt(dialog.step), 10, h - 30);
+  }
+  drawAxisCross(drawFont);
+  setColor(remembered);
+}
+
+// Thin lines around the cell face under the resting pointer (lifted a
+// little off the zone so it is not lost in its face) and around the cell
+// a click there chooses.
+void Editor3D::drawPointerHover() const {
+  const std::optional<ZoneFaceHit> hit = hoveredFace();
+  if (!hit) return;
+  const Color4 remembered = GLManager::getCurrentColor();
+  glMatrixMode(GL_MODELVIEW);
+  const Float3 half(5.f, 5.f, 5.f);
+  Float3 faceCentre = Float3(hit->cellOfZone) * 10.f + half;
+  Float3 faceSize(10.f, 10.f, 10.f);
+  faceCentre[hit->axis] += static_cast<float>(hit->side) * 5.05f;
+  faceSize[hit->axis] = 0.f;
+  glColor4ub(255, 255, 0, 255);
+  drawWireBoxAt(faceCentre, faceSize);
+  glColor4ub(255, 255, 255, 255);
+  drawWireBoxAt(Float3(hit->cellInFront) * 10.f + half, Float3(10.f, 10.f, 10.f));
+  setColor(remembered);
+}
+
+// Where +x and +z point from the current view, at the bottom right: the
+// world axes turned by the camera, seen from the front.
+void Editor3D::drawAxisCross(Font& drawFont) const {
+  const Int2 sceneSize = deviceManager->scene2D->sceneSize;
+  const float* m = deviceManager->scene3D->viewMatrix;
+  const int cx = sceneSize.x() - 60;
+  const int cy = sceneSize.y() - 60;
+  constexpr float LENGTH = 35.f;
+  struct Axis {
+    const char* name;
+    float ex, ey;
+    Color4 color;
+  };
+  // Column c of the view's rotation is where world axis c points in the eye.
+  const Axis axes[2] = {{"x", m[0], m[1], Color4{255, 80, 80, 255}}, {"z", m[8], m[9], Color4{90, 150, 255, 255}}};
+  const Color4 remembered = GLManager::getCurrentColor();
+  glDisable(GL_TEXTURE_2D);
+  glBegin(GL_LINES);
+  for (const Axis& axis : axes) {
+    setColor(axis.color);
+    glVertex2i(cx, cy);
+    glVertex2f(static_cast<float>(cx) + axis.ex * LENGTH, static_cast<float>(cy) - axis.ey * LENGTH);
+  }
+  glEnd();
+  glEnable(GL_TEXTURE_2D);
+  for (const Axis& axis : axes) {
+    setColor(axis.color);
+    const int tx = cx + static_cast<int>(axis.ex * (LENGTH + 8.f)) - 5;
+    const int ty = cy - static_cast<int>(axis.ey * (LENGTH + 8.f)) - 10;
+    drawFont.drawText(TEXT_SCALE, axis.name, tx, ty);
   }
   setColor(remembered);
 }

@@ -381,6 +381,18 @@ struct PassRegion {
 
 }  // namespace
 
+std::optional<ZoneFaceHit> WorldIndexator::pickZoneFace(const PickRay& ray) const {
+  ZoneRayPick pick(ray);
+  forEachNearIndex([&](Int3 p) {
+    const WorldRegion* region = findRegion(p);
+    if (region == nullptr) return;
+    const Float3 lo = Float3(tableRegionOrigin + p) * regionSize;
+    if (!pick.mayHoldNearer(lo, lo + Float3(regionSize, regionSize, regionSize))) return;
+    for (const CubeZone& zone : region->cubeZones) pick.consider(zone.getMin(), zone.getMax());
+  });
+  return pick.nearest();
+}
+
 Float3 WorldIndexator::regionCentre(Int3 p) const {
   Float3 centre;
   for (int a = 0; a < 3; ++a)

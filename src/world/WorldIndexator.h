@@ -4,6 +4,7 @@
 #include "core/WorkerPool.h"
 #include "world/CubeZone.h"
 #include "world/CustomObject.h"
+#include "world/ZoneRayPick.h"
 #include "render/WorldDisplay.h"
 
 #include <cstdint>
@@ -87,6 +88,9 @@ class WorldIndexator {
   // The object with this serial in any region, or null.
   CustomObject* findCustomObject(uint64_t serial);
   bool intersectSegment(Float3 start, Float3 end, Float3& hit) const;
+  // The nearest zone face the ray meets in the regions around the camera
+  // (those the region pass draws).
+  std::optional<ZoneFaceHit> pickZoneFace(const PickRay& ray) const;
 
   void saveRegions(WorldFileWriter& writer) const;
   // Run right after resetTable.

@@ -430,6 +430,18 @@ TEST_F(WorldFileTest, MissingFileIsFatal) {
   EXPECT_EXIT(h.world->loadWorldFrom(path("none.dat")), ::testing::ExitedWithCode(1), "Condition: fd != NULL");
 }
 
+// A named pipe (which an ordinary open would wait on for ever), a device
+// and a folder are refused before anything is read.
+TEST_F(WorldFileTest, OnlyARegularFileIsRead) {
+  HeadlessWorld h;
+  ASSERT_EQ(mkfifo(path("pipe.dat").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(path("folder.dat").c_str(), 0755), 0);
+  for (const std::string& name : {path("pipe.dat"), std::string("/dev/zero"), path("folder.dat")})
+    EXPECT_EXIT(h.world->loadWorldFrom(name), ::testing::ExitedWithCode(1),
+                "Message: the world file is not a regular file")
+        << name;
+}
+
 // Saving never loses the old file: a failure reports "ERROR : ", keeps the
 // previous file, leaves no temporary file and lets the program go on.
 TEST_F(WorldFileTest, FailedSaveKeepsTheOldFile) {
