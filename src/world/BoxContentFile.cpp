@@ -1,6 +1,7 @@
 #include "world/BoxContentFile.h"
 
 #include "core/Fatal.h"
+#include "core/RegularFile.h"
 #include "core/SafeFileWriter.h"
 #include "world/IndexedWorld.h"
 #include "world/WorldFileReader.h"
@@ -10,10 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
-#include <memory>
-#include <sys/stat.h>
 
 namespace {
 
@@ -167,10 +165,9 @@ BoxContent readBoxContent(WorldFileReader& reader) {
 }
 
 BoxContent loadBoxContentFile(const std::string& fileName) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(fileName.c_str(), "rb"), &std::fclose);
-  CHECK_MSG(file != nullptr, "the world file cannot be opened");
-  struct stat info;
-  CHECK_MSG(fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode), "the world file is not a regular file");
-  WorldFileReader reader(file.get(), static_cast<int64_t>(info.st_size));
+  RegularFile file(fileName);
+  CHECK_MSG(file.state() != RegularFile::State::NotRegular, "the world file is not a regular file");
+  CHECK_MSG(file.isOpen(), "the world file cannot be opened");
+  WorldFileReader reader(file.stream(), file.size());
   return readBoxContent(reader);
 }
