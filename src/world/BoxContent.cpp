@@ -2,6 +2,7 @@
 
 #include "core/Fatal.h"
 #include "world/BoxEditing.h"
+#include "world/CubeGrid.h"
 #include "world/CubeTypeManager.h"
 #include "world/WorldIndexator.h"
 #include "world/WorldRegion.h"
@@ -24,10 +25,10 @@ struct AxisMap {
 // that one on the cell's minimum face stays on the minimum face of the
 // cell it goes to (objects placed on the grid stay on the grid).
 float reversedOffset(float offset, int cells) {
-  const float cell = std::floor(offset / 10.f);
-  const float within = offset - cell * 10.f;
+  const float cell = std::floor(offset / CUBE_EDGE);
+  const float within = offset - cell * CUBE_EDGE;
   const float mirroredCell = static_cast<float>(cells - 1) - cell;
-  return mirroredCell * 10.f + (within == 0.f ? 0.f : 10.f - within);
+  return mirroredCell * CUBE_EDGE + (within == 0.f ? 0.f : CUBE_EDGE - within);
 }
 
 BoxContent remapped(const BoxContent& content, const AxisMap& map) {
@@ -69,7 +70,7 @@ bool BoxContent::isWellFormed() const {
   }
   for (const Object& object : objects)
     for (int a = 0; a < 3; ++a)
-      if (!(object.offset[a] >= 0.f && object.offset[a] < static_cast<float>(size[a]) * 10.f)) return false;
+      if (!(object.offset[a] >= 0.f && object.offset[a] < static_cast<float>(size[a]) * CUBE_EDGE)) return false;
   return true;
 }
 
@@ -80,9 +81,9 @@ BoxContent BoxContent::copyOf(const WorldIndexator& indexator, const CubeTypeMan
   // World type index -> index in the content's list.
   std::map<int32_t, int32_t> typeOf;
   const WorldBounds bounds{box.worldMin(), box.worldMax()};
-  for (const auto& region : indexator.tableRegions) {
+  for (const auto& region : indexator.regions()) {
     if (region == nullptr) continue;
-    for (const CubeZone& zone : region->cubeZones) {
+    for (const CubeZone& zone : region->zones()) {
       if (!worldTypes.isValidIndex(zone.cubeTypeIndex)) continue;
       const ZoneSplit split = splitZoneAtBox(zone, bounds);
       Zone part;
@@ -99,7 +100,7 @@ BoxContent BoxContent::copyOf(const WorldIndexator& indexator, const CubeTypeMan
       part.type = known->second;
       content.zones.push_back(part);
     }
-    for (const CustomObject& object : region->customObjects)
+    for (const CustomObject& object : region->objects())
       if (objectInsideBox(object, bounds)) content.objects.push_back(Object{object.position - bounds.min, object.id});
   }
   return content;

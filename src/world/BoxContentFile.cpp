@@ -3,6 +3,7 @@
 #include "core/Fatal.h"
 #include "core/RegularFile.h"
 #include "core/SafeFileWriter.h"
+#include "world/CubeGrid.h"
 #include "world/IndexedWorld.h"
 #include "world/WorldFileReader.h"
 #include "world/WorldFileWriter.h"
@@ -21,8 +22,8 @@ constexpr double MAX_CELL = 1 << 25;
 void writeZone(WorldFileWriter& writer, const CellBox& cells, int32_t type) {
   Float3 size, centre;
   for (int a = 0; a < 3; ++a) {
-    size[a] = static_cast<float>((cells.hi[a] - cells.lo[a]) * 10);
-    centre[a] = static_cast<float>(cells.lo[a] * 10) + size[a] * 0.5f;
+    size[a] = static_cast<float>((cells.hi[a] - cells.lo[a]) * CUBE_EDGE_UNITS);
+    centre[a] = static_cast<float>(cells.lo[a] * CUBE_EDGE_UNITS) + size[a] * 0.5f;
   }
   CubeZone(centre, size, type).write(writer);
 }
@@ -39,9 +40,9 @@ bool partInRegion(const CellBox& zone, const CellBox& region, CellBox& part) {
 
 // A coordinate of a zone read from a file as a cell.
 int cellOfCoordinate(float v) {
-  CHECK_MSG(std::isfinite(v) && std::fabs(static_cast<double>(v) / 10.0) < MAX_CELL,
+  CHECK_MSG(std::isfinite(v) && std::fabs(static_cast<double>(v) / CUBE_EDGE) < MAX_CELL,
             "a zone of the world file lies beyond the world's bounds");
-  return static_cast<int>(std::lround(v / 10.f));
+  return nearestGridLine(v);
 }
 
 // Grows the box lo .. hi to hold the cells a .. b.
@@ -53,9 +54,9 @@ void grow(Int3& lo, Int3& hi, Int3 a, Int3 b) {
 }
 
 int cellOfObject(float v) {
-  CHECK_MSG(std::isfinite(v) && std::fabs(static_cast<double>(v) / 10.0) < MAX_CELL,
+  CHECK_MSG(std::isfinite(v) && std::fabs(static_cast<double>(v) / CUBE_EDGE) < MAX_CELL,
             "an object of the world file lies beyond the world's bounds");
-  return static_cast<int>(std::floor(v / 10.f));
+  return static_cast<int>(std::floor(v / CUBE_EDGE));
 }
 
 }  // namespace
@@ -70,7 +71,7 @@ std::vector<uint8_t> boxContentWorldFile(const BoxContent& content, int regionCu
   for (int a = 0; a < 3; ++a) regions[a] = std::max(1, (content.size[a] + regionCubes - 1) / regionCubes);
   for (int a = 0; a < 3; ++a) writer.writeInt32(0);
   for (int a = 0; a < 3; ++a) writer.writeInt32(regions[a]);
-  const float regionUnits = static_cast<float>(regionCubes) * 10.f;
+  const float regionUnits = static_cast<float>(regionCubes) * CUBE_EDGE;
   for (int x = 0; x < regions.x(); ++x)
     for (int y = 0; y < regions.y(); ++y)
       for (int z = 0; z < regions.z(); ++z) {
@@ -130,7 +131,7 @@ BoxContent readBoxContent(WorldFileReader& reader) {
     WorldRegion region;
     region.read(reader, false);
     region.read(reader, true);
-    for (const CubeZone& zone : region.cubeZones) {
+    for (const CubeZone& zone : region.zones()) {
       if (zone.cubeTypeIndex < 0 || zone.cubeTypeIndex >= nbTypes) continue;
       BoxContent::Zone cells;
       cells.type = zone.cubeTypeIndex;
@@ -144,7 +145,7 @@ BoxContent readBoxContent(WorldFileReader& reader) {
       grow(lo, hi, cells.cells.lo, cells.cells.hi);
       zones.push_back(cells);
     }
-    for (const CustomObject& object : region.customObjects) {
+    for (const CustomObject& object : region.objects()) {
       Int3 cell;
       for (int a = 0; a < 3; ++a) cell[a] = cellOfObject(object.position[a]);
       grow(lo, hi, cell, cell + Int3(1, 1, 1));
@@ -158,7 +159,7 @@ BoxContent readBoxContent(WorldFileReader& reader) {
     zone.cells.hi -= lo;
   }
   content.zones = std::move(zones);
-  const Float3 origin = Float3(lo) * 10.f;
+  const Float3 origin = cellToWorld(lo);
   for (const CustomObject& object : objects) content.objects.push_back({object.position - origin, object.id});
   CHECK_MSG(content.isWellFormed(), "the world file's content does not fit in its box");
   return content;

@@ -2,6 +2,7 @@
 
 #include "core/Fatal.h"
 #include "world/BoxEditing.h"
+#include "world/CubeGrid.h"
 #include "world/CubeTypeManager.h"
 #include "world/IndexedWorld.h"
 #include "world/WorldIndexator.h"
@@ -12,7 +13,7 @@
 namespace {
 
 int64_t regionCubesOf(const WorldIndexator& indexator) {
-  const int64_t rc = static_cast<int64_t>(static_cast<int>(indexator.regionSize / 10.f));
+  const int64_t rc = cubesPerRegion(indexator.regionSize);
   CHECK(rc > 0);
   return rc;
 }
@@ -41,7 +42,7 @@ bool reserveRegions(WorldIndexator& indexator, const BoxContent& content, Int3 c
     first[a] = static_cast<int>(lo);
     last[a] = static_cast<int>(hi);
   }
-  const Float3 origin = Float3(corner) * 10.f;
+  const Float3 origin = cellToWorld(corner);
   for (const BoxContent::Object& object : content.objects) {
     const Int3 region = indexator.getPosIndex(origin + object.offset) + indexator.tableRegionOrigin;
     for (int a = 0; a < 3; ++a) {
@@ -111,7 +112,7 @@ BoxPlacement placeBoxContent(IndexedWorld& world, const BoxContent& content, Int
     CHECK(filed);
     placement.nbZones += piecesAtRegionBorders(zone.cells, corner, regionCubesOf(indexator));
   }
-  const Float3 origin = Float3(corner) * 10.f;
+  const Float3 origin = cellToWorld(corner);
   for (const BoxContent::Object& object : content.objects) world.addCustomObject(origin + object.offset, object.id);
   placement.nbObjects = static_cast<int>(content.objects.size());
   return placement;

@@ -1,5 +1,6 @@
 #include "world/ZoneOverlap.h"
 
+#include "world/CubeGrid.h"
 #include "world/WorldIndexator.h"
 #include "world/WorldRegion.h"
 
@@ -19,7 +20,7 @@ struct CellRange {
 };
 
 int64_t cellOf(float coordinate) {
-  const double cell = std::nearbyint(static_cast<double>(coordinate) / 10.0);
+  const double cell = std::nearbyint(static_cast<double>(coordinate) / CUBE_EDGE);
   if (!(cell > -FARTHEST_CELL)) return static_cast<int64_t>(-FARTHEST_CELL);
   if (!(cell < FARTHEST_CELL)) return static_cast<int64_t>(FARTHEST_CELL);
   return static_cast<int64_t>(cell);
@@ -105,7 +106,7 @@ int64_t cellsCoveredTwice(const std::vector<CubeZone>& zones, int nbCubeTypes) {
 
 int64_t countCellsCoveredTwice(const WorldIndexator& indexator, int nbCubeTypes) {
   int64_t cells = 0;
-  for (const auto& region : indexator.tableRegions)
-    if (region != nullptr) cells = saturatingAdd(cells, cellsCoveredTwice(region->cubeZones, nbCubeTypes));
+  for (const auto& region : indexator.regions())
+    if (region != nullptr) cells = saturatingAdd(cells, cellsCoveredTwice(region->zones(), nbCubeTypes));
   return cells;
 }

@@ -43,9 +43,9 @@ CellTypes contentCells(const BoxContent& content) {
 // The same for the world's zones, as cells relative to `origin`.
 CellTypes worldCells(const WorldIndexator& ix, Int3 origin) {
   CellTypes cells;
-  for (const auto& region : ix.tableRegions) {
+  for (const auto& region : ix.regions()) {
     if (region == nullptr) continue;
-    for (const CubeZone& zone : region->cubeZones) {
+    for (const CubeZone& zone : region->zones()) {
       Int3 lo, hi;
       for (int a = 0; a < 3; ++a) {
         lo[a] = static_cast<int>(std::lround(zone.getMin()[a] / 10.f));
@@ -64,8 +64,8 @@ CellTypes worldCells(const WorldIndexator& ix, Int3 origin) {
 
 std::vector<CustomObject> worldObjects(const WorldIndexator& ix) {
   std::vector<CustomObject> all;
-  for (const auto& region : ix.tableRegions)
-    if (region != nullptr) all.insert(all.end(), region->customObjects.begin(), region->customObjects.end());
+  for (const auto& region : ix.regions())
+    if (region != nullptr) all.insert(all.end(), region->objects().begin(), region->objects().end());
   return all;
 }
 
