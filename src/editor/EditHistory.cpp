@@ -284,6 +284,8 @@ void EditHistory::begin(WorldIndexator& indexator) {
   CHECK(recording == nullptr);
   CHECK(indexator.regionObserver() == nullptr);
   extentBefore = extentOf(indexator);
+  typesAtBegin.clear();
+  if (watchedTypes != nullptr) typesAtBegin = describeCubeTypes(*watchedTypes);
   regionsAtBegin.clear();
   snapshots.clear();
   regionsAtBegin.reserve(regionsAtLastBegin);
@@ -380,14 +382,25 @@ bool EditHistory::commit(WorldIndexator& indexator, const std::string& label) {
   regionsAtBegin.clear();
   snapshots.clear();
   if (replacingCubeTypes) {
+    // A load: the whole list is exchanged, not described.
     step.swapsCubeTypes = true;
     step.otherCubeTypes = std::move(cubeTypesBefore);
     step.cubeTypes = replacedCubeTypes;
     cubeTypesBefore.clear();
     replacingCubeTypes = false;
+  } else if (watchedTypes != nullptr) {
+    const std::vector<CubeTypeDescription> typesNow = describeCubeTypes(*watchedTypes);
+    size_t kept = 0;
+    while (kept < typesNow.size() && kept < typesAtBegin.size() && typesNow[kept] == typesAtBegin[kept]) ++kept;
+    step.typesKept = kept;
+    step.typesBefore.assign(typesAtBegin.begin() + static_cast<std::ptrdiff_t>(kept), typesAtBegin.end());
+    step.typesAfter.assign(typesNow.begin() + static_cast<std::ptrdiff_t>(kept), typesNow.end());
   }
-  if (step.regions.empty() && step.before == step.after && !step.swapsCubeTypes) return false;
-  step.bytes = sizeof(Step);
+  typesAtBegin.clear();
+  if (step.regions.empty() && step.before == step.after && step.typesBefore.empty() && step.typesAfter.empty() &&
+      !step.swapsCubeTypes)
+    return false;
+  step.bytes = residentBytes(step);
   for (const RegionChange& change : step.regions) step.bytes += change.byteSize();
   for (Step& dropped : redoSteps) forget(dropped);
   redoSteps.clear();
@@ -397,11 +410,29 @@ bool EditHistory::commit(WorldIndexator& indexator, const std::string& label) {
   return true;
 }
 
+void EditHistory::applyTypes(const Step& step, bool forward) {
+  if (watchedTypes == nullptr) return;
+  const std::vector<CubeTypeDescription>& from = forward ? step.typesBefore : step.typesAfter;
+  const std::vector<CubeTypeDescription>& to = forward ? step.typesAfter : step.typesBefore;
+  const std::vector<CubeTypeDescription> now = describeCubeTypes(*watchedTypes);
+  // Types changed outside the history since (the dialog) stay as they are.
+  if (now.size() != step.typesKept + from.size() ||
+      !std::equal(from.begin(), from.end(), now.begin() + static_cast<std::ptrdiff_t>(step.typesKept)))
+    return;
+  for (size_t i = 0; i < from.size(); ++i) watchedTypes->removeLastCubeType();
+  for (const CubeTypeDescription& type : to)
+    watchedTypes->addCubeType(type.names, type.textureRepeat, type.textureFullScale, type.textureFixedOffset,
+                              type.collidable);
+}
+
 void EditHistory::apply(WorldIndexator& indexator, Step& step, bool forward) {
   if (step.swapsCubeTypes) {
     step.cubeTypes->swapCubeTypes(step.otherCubeTypes);
     releaseTextures(step.otherCubeTypes);
   }
+  // Zones of types a step appended are gone before the types are, and
+  // types come back before their zones.
+  if (forward) applyTypes(step, true);
   const TableExtent& target = forward ? step.after : step.before;
   fitTable(indexator, target, step.regions);
   if (forward) {
@@ -411,6 +442,7 @@ void EditHistory::apply(WorldIndexator& indexator, Step& step, bool forward) {
       applyChange(indexator, *change, false);
   }
   fitTable(indexator, target, {});
+  if (!forward) applyTypes(step, false);
 }
 
 bool EditHistory::undo(WorldIndexator& indexator, std::string& label) {
@@ -464,6 +496,16 @@ void EditHistory::clear() {
   bytes = 0;
 }
 
+// What a step keeps in memory when its changes are in the file: itself and
+// the descriptions of the types it changed.
+size_t EditHistory::residentBytes(const Step& step) {
+  size_t total = sizeof(Step);
+  for (const auto* types : {&step.typesBefore, &step.typesAfter})
+    for (const CubeTypeDescription& type : *types)
+      for (const std::string& name : type.names) total += sizeof(CubeTypeDescription) + name.size();
+  return total;
+}
+
 void EditHistory::forget(Step& step) {
   if (step.onDisk) file.release(step.record);
   step.onDisk = false;
@@ -487,7 +529,7 @@ EditHistory::Step* EditHistory::nextToMove() {
   Step* farthest = nullptr;
   for (auto* steps : {&undoSteps, &redoSteps})
     for (Step& step : *steps) {
-      if (!step.inMemory || step.bytes <= sizeof(Step)) continue;
+      if (!step.inMemory || step.regions.empty()) continue;
       if (step.bytes > byteBudget) return &step;
       if (farthest == nullptr) farthest = &step;
     }
@@ -517,8 +559,8 @@ bool EditHistory::moveToDisk(Step& step) {
   step.regions.clear();
   step.regions.shrink_to_fit();
   step.inMemory = false;
-  bytes -= step.bytes - sizeof(Step);
-  step.bytes = sizeof(Step);
+  bytes -= step.bytes - residentBytes(step);
+  step.bytes = residentBytes(step);
   return true;
 }
 
@@ -527,8 +569,9 @@ bool EditHistory::bringBack(Step& step) {
   std::vector<uint8_t> encoded;
   if (!file.read(step.record, encoded) || !decodeRegionChanges(encoded, step.regions)) return false;
   step.inMemory = true;
+  const size_t before = step.bytes;
   for (const RegionChange& change : step.regions) step.bytes += change.byteSize();
-  bytes += step.bytes - sizeof(Step);
+  bytes += step.bytes - before;
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/BasicVector.h"
 #include "editor/HistoryFile.h"
+#include "world/CubeTypeDescription.h"
 #include "world/CubeZone.h"
 #include "world/CustomObject.h"
 #include "world/WorldRegion.h"
@@ -61,11 +62,14 @@ struct TableExtent {
 // the step added, wherever it is now, and puts back what it removed, so
 // whatever else changed in between (a script moving an object, making
 // zones) stays. Redoing makes the step's change again. The table's extent
-// is part of the step. At most a memory budget of steps stays in memory:
-// beyond it a step larger than the budget, else the steps farthest from the
-// present (the oldest first), move to the history file, from which undo and redo read them back. Only when the
-// file's disk budget is full too are the oldest steps dropped; the latest
-// step is always kept.
+// is part of the step, and so are the cube types that the step appended
+// or removed at the end of the list of the types watched (undoing gives
+// the types back only while the list still ends as the step left it), or
+// the whole list a load replaced. At most a memory budget of steps stays in
+// memory: beyond it a step larger than the budget, else the steps farthest
+// from the present (the oldest first), move to the history file, from which
+// undo and redo read them back. Only when the file's disk budget is full too
+// are the oldest steps dropped; the latest step is always kept.
 class EditHistory : public WorldRegionObserver {
  public:
   static constexpr size_t DEFAULT_BYTE_BUDGET = size_t(64) << 20;
@@ -88,6 +92,10 @@ class EditHistory : public WorldRegionObserver {
   ~EditHistory() override;
   EditHistory(const EditHistory&) = delete;
   EditHistory& operator=(const EditHistory&) = delete;
+
+  // The cube types whose changes at the end of the list become part of the
+  // steps (null: none).
+  void watchCubeTypes(CubeTypeManager* types) { watchedTypes = types; }
 
   // Listens to the indexator's regions until the commit.
   void begin(WorldIndexator& indexator);
@@ -126,7 +134,11 @@ class EditHistory : public WorldRegionObserver {
     bool onDisk = false;
     HistoryFile::Record record;
     TableExtent before, after;
-    // Of the changes in memory.
+    // The types from index `typesKept` on as they were before the step and
+    // after it.
+    size_t typesKept = 0;
+    std::vector<CubeTypeDescription> typesBefore, typesAfter;
+    // Of the changes in memory, with what always stays there.
     size_t bytes = 0;
     // The cube type list the step replaced (or, once undone, the one it
     // made): exchanged with the manager's on undo and redo.
@@ -149,7 +161,8 @@ class EditHistory : public WorldRegionObserver {
   void stopListening();
   void snapshot(const WorldRegion& region, Int3 absolute);
   const Int3* absoluteAtBegin(const WorldRegion& region) const;
-  static void apply(WorldIndexator& indexator, Step& step, bool forward);
+  void apply(WorldIndexator& indexator, Step& step, bool forward);
+  void applyTypes(const Step& step, bool forward);
   void keepWithinBudget();
   // The step in memory to move to the file first, or null.
   Step* nextToMove();
@@ -160,10 +173,13 @@ class EditHistory : public WorldRegionObserver {
   bool bringBack(Step& step);
   uint64_t diskBudget();
   void forget(Step& step);
+  static size_t residentBytes(const Step& step);
   // Drops the oldest undo step; false when only the latest is left.
   bool dropOldest();
   void reportDropped(size_t dropped);
 
+  CubeTypeManager* watchedTypes = nullptr;
+  std::vector<CubeTypeDescription> typesAtBegin;
   size_t byteBudget;
   int64_t diskBytes;
   bool diskBudgetKnown = false;

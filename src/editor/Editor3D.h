@@ -164,8 +164,8 @@ class Editor3D {
   void saveWorld();
   void loadWorld();
   void undo();
-  void keepCubeTypeSelectionValid();
   void redo();
+  void keepCurrentCubeTypeInRange();
 
   // The clipboard's commands (Editor3DClipboard.cpp). The box of a command
   // is the marked one, or the cursor's cell (for a replacement its region)

@@ -121,17 +121,17 @@ void Editor3D::loadWorld() {
 void Editor3D::undo() {
   std::string label;
   reportResult(history.undo(indexedWorld->getWorldIndexator(), label) ? "Undo: " + label : "Nothing to undo");
-  keepCubeTypeSelectionValid();
+  keepCurrentCubeTypeInRange();
+}
+
+// A step undone or redone may have taken away the types it appended.
+void Editor3D::keepCurrentCubeTypeInRange() {
+  const int count = nbCubeTypes();
+  if (currentCubeType >= count) currentCubeType = count >= 1 ? count - 1 : 0;
 }
 
 void Editor3D::redo() {
   std::string label;
   reportResult(history.redo(indexedWorld->getWorldIndexator(), label) ? "Redo: " + label : "Nothing to redo");
-  keepCubeTypeSelectionValid();
-}
-
-// Undoing or redoing a load exchanges the cube types: a selection past the
-// list goes back to the first type, as after a load.
-void Editor3D::keepCubeTypeSelectionValid() {
-  if (currentCubeType >= nbCubeTypes()) currentCubeType = 0;
+  keepCurrentCubeTypeInRange();
 }
