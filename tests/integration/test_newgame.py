@@ -35,7 +35,9 @@ def test_new_game_starts_on_its_floor_with_its_text():
         check(made.returncode == 0, "new-game failed:\n" + made.stderr.decode(errors="replace"))
         for name in ("world.dat", "world.lua", "default_font.png", "menus/editor_box.png", "menus/menu_mouse.png",
                      "whiteTexture.png", "loading.png", "skybox/top.png", "water.png", "cube_textures/grass_top.png",
-                     "cube_shadowed_textures/grass_top.png", "obj_player/player_frame1.obj", "sound/walk.wav"):
+                     "cube_shadowed_textures/grass_top.png", "obj_player/player_frame1.obj", "sound/walk.wav",
+                     # What the guide's examples load.
+                     "models/coin.obj", "models/coin.mtl", "models/coin.png", "sound/pickup.wav"):
             check(os.path.isfile(os.path.join(folder, name)), "the new game lacks " + name)
         check(not os.path.exists(os.path.join(folder, "title.png")), "the demo game's own files were copied")
 
