@@ -149,7 +149,7 @@ class Editor3D {
 
   // Editing operations of the commands; `compact` shrinks the table
   // afterwards. Each is one undo step.
-  void recordEdit(const EditScope& scope, const char* label, const std::function<void()>& edit);
+  void recordEdit(const char* label, const std::function<void()>& edit);
   void createBox(Int3 a, Int3 b);
   void placeObject();
   void deleteAtCursor(bool compact);

@@ -13,6 +13,7 @@
 #include "gl/Sprite.h"
 #include "text/EditText.h"
 #include "text/Font.h"
+#include "world/CubeGrid.h"
 #include "world/CubeType.h"
 #include "world/CubeTypeManager.h"
 #include "render/DrawBox.h"
@@ -51,9 +52,9 @@ void drawCornerBoxes(Int3 moving, bool withFixed, Int3 fixed, float edge) {
   glColor4ub(255, 0, 0, 255);
   glMatrixMode(GL_MODELVIEW);
   const Float3 corner(edge, edge, edge);
-  drawWireBoxAt(Float3(moving) * 10.f, corner);
+  drawWireBoxAt(cellToWorld(moving), corner);
   if (withFixed) {
-    drawWireBoxAt(Float3(fixed) * 10.f, corner);
+    drawWireBoxAt(cellToWorld(fixed), corner);
     Float3 centre;
     Float3 size;
     pickBox(fixed, moving, centre, size);
@@ -170,15 +171,16 @@ void Editor3D::drawPointerHover() const {
   if (!hit) return;
   const Color4 remembered = GLManager::getCurrentColor();
   glMatrixMode(GL_MODELVIEW);
-  const Float3 half(5.f, 5.f, 5.f);
-  Float3 faceCentre = Float3(hit->cellOfZone) * 10.f + half;
-  Float3 faceSize(10.f, 10.f, 10.f);
+  const Float3 cube(CUBE_EDGE, CUBE_EDGE, CUBE_EDGE);
+  const Float3 half = cube * 0.5f;
+  Float3 faceCentre = cellToWorld(hit->cellOfZone) + half;
+  Float3 faceSize = cube;
   faceCentre[hit->axis] += static_cast<float>(hit->side) * 5.05f;
   faceSize[hit->axis] = 0.f;
   glColor4ub(255, 255, 0, 255);
   drawWireBoxAt(faceCentre, faceSize);
   glColor4ub(255, 255, 255, 255);
-  drawWireBoxAt(Float3(hit->cellInFront) * 10.f + half, Float3(10.f, 10.f, 10.f));
+  drawWireBoxAt(cellToWorld(hit->cellInFront) + half, cube);
   setColor(remembered);
 }
 

@@ -1,11 +1,13 @@
 #include "world/ZoneRayPick.h"
 
+#include "world/CubeGrid.h"
+
 #include <cmath>
 #include <limits>
 
 namespace {
 
-constexpr float CELL = 10.f;
+constexpr float CELL = CUBE_EDGE;
 // The order in which the axes of an edge or corner are preferred.
 constexpr int AXIS_PREFERENCE[3] = {1, 0, 2};
 

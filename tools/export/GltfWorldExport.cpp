@@ -125,7 +125,7 @@ void GltfWorldExport::addRegion(WorldRegion& region, Int3 index, WorldDisplay& d
   tinygltf::Node node;
   node.name = name;
   if (!primitives.empty()) node.mesh = addPrimitiveMesh(name, primitives);
-  for (const CustomObject& object : region.customObjects) {
+  for (const CustomObject& object : region.objects()) {
     tinygltf::Node objectNode;
     objectNode.name = "object type " + std::to_string(object.id);
     for (int a = 0; a < 3; ++a) CHECK_MSG(std::isfinite(object.position[a]), NOT_FINITE);
