@@ -43,11 +43,26 @@ ScriptHandles& scriptHandles() {
   return handles;
 }
 
+namespace {
+
+const char* errorTextOnTop(lua_State* lua) {
+  const char* error = lua_tostring(lua, -1);
+  return error != nullptr ? error : "(error object is not a string)";
+}
+
+const char* errorPrefix(bool inFile) { return inFile ? "lua ('in file " : "lua ('calling function "; }
+
+}  // namespace
+
+std::string scriptErrorMessage(lua_State* lua, const char* functionName, bool inFile) {
+  CHECK(functionName != NULL);
+  return std::string(errorPrefix(inFile)) + functionName + "'): " + errorTextOnTop(lua);
+}
+
 void reportScriptError(lua_State* lua, const char* functionName, bool inFile) {
   CHECK(functionName != NULL);
-  const char* error = lua_tostring(lua, -1);
-  const char* errorText = error != nullptr ? error : "(error object is not a string)";
-  const char* prefix = inFile ? "lua ('in file " : "lua ('calling function ";
+  const char* errorText = errorTextOnTop(lua);
+  const char* prefix = errorPrefix(inFile);
   // A script that used up the memory leaves none for building the message:
   // it is composed in a fixed block, and only a longer one is allocated.
   static char composed[4096];
@@ -74,12 +89,9 @@ enum class CountRule { Exactly, AtLeast, NoneOnTheStack };
 
 std::string countCondition(CountRule rule, int expected) {
   switch (rule) {
-    case CountRule::Exactly:
-      return "argc == " + intToString(expected);
-    case CountRule::AtLeast:
-      return "argc >= " + intToString(expected);
-    case CountRule::NoneOnTheStack:
-      return "lua_gettop(lua) == 0";
+    case CountRule::Exactly: return "argc == " + intToString(expected);
+    case CountRule::AtLeast: return "argc >= " + intToString(expected);
+    case CountRule::NoneOnTheStack: return "lua_gettop(lua) == 0";
   }
   return "";
 }
@@ -111,12 +123,9 @@ std::string argText(lua_State* lua, int index) {
 // What a handle that is not a live object of its kind is reported as.
 const char* staleHandleCondition(ScriptHandles::Kind kind) {
   switch (kind) {
-    case ScriptHandles::Kind::Model:
-      return "modelp != 0";
-    case ScriptHandles::Kind::Sprite:
-      return "spritep != 0";
-    case ScriptHandles::Kind::Sound:
-      return "soundp != 0";
+    case ScriptHandles::Kind::Model: return "modelp != 0";
+    case ScriptHandles::Kind::Sprite: return "spritep != 0";
+    case ScriptHandles::Kind::Sound: return "soundp != 0";
   }
   return "handle != 0";
 }
@@ -411,8 +420,7 @@ int print(lua_State* lua) {
   std::string text;
   if (lua_islightuserdata(lua, 1) || lua_isuserdata(lua, 1)) {
     char address[32];
-    std::snprintf(address, sizeof address, "%" PRIdPTR,
-                  reinterpret_cast<intptr_t>(lua_touserdata(lua, 1)));
+    std::snprintf(address, sizeof address, "%" PRIdPTR, reinterpret_cast<intptr_t>(lua_touserdata(lua, 1)));
     text = address;
   } else if (lua_isnumber(lua, 1)) {
     text = intToString(argNearest(lua, 1));
