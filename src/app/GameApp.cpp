@@ -52,7 +52,8 @@ std::string frameRateText(long long framePeriodMicros) {
   return text.str();
 }
 
-GameApp::GameApp(const std::string& programPath, bool fullscreen) {
+GameApp::GameApp(const std::string& programPath, bool fullscreen, const ScriptRunOptions& scriptOptions_)
+    : scriptOptions(scriptOptions_), scriptFile(SCRIPT_FILE_NAME) {
   std::cout << "================ Initializing ..." << std::endl;
   DeviceManager::create(programPath, "", WINDOW_WIDTH, WINDOW_HEIGHT, fullscreen);
   soundManager = std::make_unique<SoundManager>(programPath);
@@ -88,22 +89,34 @@ bool GameApp::isEditorMode() const { return world != nullptr && world->editorMod
 
 void GameApp::reloadScript() {
   std::cout << "==== Reload script file" << std::endl;
+  ScriptHost& host = scriptHost();
+  host.keepScriptErrors = scriptOptions.watch;
+  // Taken before the load: a change while it runs reloads again.
+  if (scriptOptions.watch) scriptFile.remember();
   uninitScript();
-  scriptState = createScriptState(soundManager.get(), font.get());
-  scriptHost().world = world.get();
+  host.scriptError.clear();
+  scriptErrorScreen.clear();
+  scriptState = createScriptState(soundManager.get(), font.get(), scriptOptions.limits);
+  host.world = world.get();
+  scriptStarted = !scriptStopped();
   callGameCallback(scriptState->get(), "lua_onInitGame");
   std::cout << "==== Script file reloaded" << std::endl;
 }
 
 void GameApp::uninitScript() {
   if (scriptState == nullptr) return;
-  callGameCallback(scriptState->get(), "lua_onUninitGame");
+  ScriptHost& host = scriptHost();
+  // A script stopped by an error still ends its game, so it can give back
+  // what it loaded; an error there is shown on the console only.
+  host.scriptError.clear();
+  if (scriptStarted) callGameCallback(scriptState->get(), "lua_onUninitGame");
   scriptObjects().beginPass();
   scriptObjects().endPass();
-  ScriptHost& host = scriptHost();
+  host.scriptError.clear();
   host.globalVars.clear();
   host.objectScript = nullptr;
   scriptState.reset();
+  scriptStarted = false;
 }
 
 int GameApp::getNbObjectTypes() { return getNbObjects(scriptState->get()); }
@@ -115,6 +128,7 @@ void GameApp::setShadowsEnabled(bool enabled) {
 
 void GameApp::runFrame() {
   deviceManager->nextFrame();
+  if (scriptOptions.watch && scriptFile.changed()) reloadScript();
 
   // Copies: a handler may run a long operation that pumps events itself.
   const KeyboardManager& keyboard = *deviceManager->keyboardManager;
@@ -128,6 +142,15 @@ void GameApp::runFrame() {
   CHECK(events.size() == heldAtEvents.size());
   for (size_t i = 0; i < events.size(); ++i) handleMouse(events[i], heldAtEvents[i]);
 
+  if (!scriptStopped()) runScriptPass();
+  if (scriptStopped()) drawScriptError();
+
+  drawMenus();
+  if (scriptHost().quitRequested) isRunning = false;
+}
+
+void GameApp::runScriptPass() {
+  ScriptBudget::Call pass(scriptState->get());
   ScriptHost& host = scriptHost();
   host.world = world.get();
   world->update(scriptState->get());
@@ -137,9 +160,13 @@ void GameApp::runFrame() {
   world->waterEnabled = host.scriptWaterEnabled;
   world->fogColor = host.scriptFogColor;
   callGameCallback(scriptState->get(), "lua_loop");
+}
 
-  drawMenus();
-  if (host.quitRequested) isRunning = false;
+void GameApp::drawScriptError() {
+  // The first frame of the stop takes what is on screen (or what the frame
+  // drew up to the error) as the picture under the text.
+  if (!scriptErrorScreen.hasPicture()) scriptErrorScreen.capture();
+  scriptErrorScreen.draw(*font, scriptHost().scriptError);
 }
 
 void GameApp::handleKey(int key, const KeyFlags& heldAtPress) {
@@ -161,6 +188,8 @@ void GameApp::handleKey(int key, const KeyFlags& heldAtPress) {
     isInMainMenu = true;
     isInOptionsMenu = false;
   }
+  // A stopped script pauses the game: keys reach only the menus.
+  if (scriptStopped()) return;
   world->handleKey(key, getNbObjectTypes(), heldAtPress);
 }
 
@@ -173,6 +202,7 @@ void GameApp::handleMouse(const MouseEvent& event, const MouseButtonFlags& heldA
       handleOptionsMenuClick(event.x, event.y);
     return;
   }
+  if (scriptStopped()) return;
   const int nbObjectTypes = getNbObjectTypes();
   if (world->editorMode) {
     world->getEditor().handleMouse(event, nbObjectTypes, heldAtEvent);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/ScriptErrorScreen.h"
+#include "app/ScriptFileWatch.h"
 #include "input/KeyboardManager.h"
 #include "input/MouseEvent.h"
+#include "script/ScriptBudget.h"
 
 #include <memory>
 #include <string>
@@ -12,11 +15,19 @@ class SoundManager;
 class Sprite;
 class World;
 
+// How the game script runs. Under `watch` a change of world.lua reloads it
+// at the start of the next frame, and a script error pauses the game with
+// its text on screen instead of ending the program.
+struct ScriptRunOptions {
+  bool watch = false;
+  ScriptLimits limits;
+};
+
 // The game application: owns the world, the font, the menus and the script,
 // and runs one frame per call of runFrame.
 class GameApp {
  public:
-  GameApp(const std::string& programPath, bool fullscreen);
+  GameApp(const std::string& programPath, bool fullscreen, const ScriptRunOptions& scriptOptions = {});
   ~GameApp();
   GameApp(const GameApp&) = delete;
   GameApp& operator=(const GameApp&) = delete;
@@ -39,8 +50,18 @@ class GameApp {
   bool isEditorMode() const;
 
   int getNbObjectTypes();
+  // The world's update, game load and save, and lua_loop: one script call.
+  void runScriptPass();
+  // The picture of a stopped script (under --watch).
+  void drawScriptError();
   void setShadowsEnabled(bool enabled);
 
+  const ScriptRunOptions scriptOptions;
+  ScriptFileWatch scriptFile;
+  ScriptErrorScreen scriptErrorScreen;
+  // lua_onInitGame was called for the present state (it gets its
+  // lua_onUninitGame then, even after an error).
+  bool scriptStarted = false;
   std::unique_ptr<World> world;
   bool isRunning = true;
   bool isInMainMenu = false;
