@@ -21,8 +21,10 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <cctype>
-#include <cstring>
+#include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <sstream>
 
@@ -42,20 +44,27 @@ void setColor(Color4 c) { glColor4ub(c.r, c.g, c.b, c.a); }
 
 }  // namespace
 
-bool wantsFullscreen(int argc, const char* const* argv) {
-  return argc >= 2 && std::strcmp(argv[1], "--fullscreen") == 0;
-}
-
 std::string frameRateText(long long framePeriodMicros) {
   std::ostringstream text;
   text << "FPS: " << 1000000.f / static_cast<float>(framePeriodMicros) << "\n";
   return text.str();
 }
 
-GameApp::GameApp(const std::string& programPath, bool fullscreen, const ScriptRunOptions& scriptOptions_)
-    : scriptOptions(scriptOptions_), scriptFile(SCRIPT_FILE_NAME) {
+ScriptLimits scriptLimitsOf(const CommandLine& commandLine) {
+  ScriptLimits limits;
+  limits.timeLimitSeconds = commandLine.scriptTimeLimitSeconds;
+  if (commandLine.scriptMemoryLimitMb) {
+    // At least one byte; past the address space is as good as none.
+    const double bytes = std::ceil(*commandLine.scriptMemoryLimitMb * 1048576.0);
+    limits.memoryLimitBytes = bytes >= 1.8e19 ? SIZE_MAX : std::max<size_t>(1, static_cast<size_t>(bytes));
+  }
+  return limits;
+}
+
+GameApp::GameApp(const std::string& programPath, const CommandLine& commandLine_)
+    : commandLine(commandLine_), scriptLimits(scriptLimitsOf(commandLine_)), scriptFile(SCRIPT_FILE_NAME) {
   std::cout << "================ Initializing ..." << std::endl;
-  DeviceManager::create(programPath, "", WINDOW_WIDTH, WINDOW_HEIGHT, fullscreen);
+  DeviceManager::create(programPath, "", WINDOW_WIDTH, WINDOW_HEIGHT, commandLine.fullscreen);
   soundManager = std::make_unique<SoundManager>(programPath);
   font = std::make_unique<Font>(deviceManager);
   deviceManager->scene2D->followsWindow = true;
@@ -90,13 +99,13 @@ bool GameApp::isEditorMode() const { return world != nullptr && world->editorMod
 void GameApp::reloadScript() {
   std::cout << "==== Reload script file" << std::endl;
   ScriptHost& host = scriptHost();
-  host.keepScriptErrors = scriptOptions.watch;
+  host.keepScriptErrors = commandLine.watch;
   // Taken before the load: a change while it runs reloads again.
-  if (scriptOptions.watch) scriptFile.remember();
+  if (commandLine.watch) scriptFile.remember();
   uninitScript();
   host.scriptError.clear();
   scriptErrorScreen.clear();
-  scriptState = createScriptState(soundManager.get(), font.get(), scriptOptions.limits);
+  scriptState = createScriptState(soundManager.get(), font.get(), scriptLimits);
   host.world = world.get();
   scriptStarted = !scriptStopped();
   callGameCallback(scriptState->get(), "lua_onInitGame");
@@ -128,7 +137,7 @@ void GameApp::setShadowsEnabled(bool enabled) {
 
 void GameApp::runFrame() {
   deviceManager->nextFrame();
-  if (scriptOptions.watch && scriptFile.changed()) reloadScript();
+  if (commandLine.watch && scriptFile.changed()) reloadScript();
 
   // Copies: a handler may run a long operation that pumps events itself.
   const KeyboardManager& keyboard = *deviceManager->keyboardManager;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CommandLine.h"
 #include "app/ScriptErrorScreen.h"
 #include "app/ScriptFileWatch.h"
 #include "input/KeyboardManager.h"
@@ -15,19 +16,11 @@ class SoundManager;
 class Sprite;
 class World;
 
-// How the game script runs. Under `watch` a change of world.lua reloads it
-// at the start of the next frame, and a script error pauses the game with
-// its text on screen instead of ending the program.
-struct ScriptRunOptions {
-  bool watch = false;
-  ScriptLimits limits;
-};
-
 // The game application: owns the world, the font, the menus and the script,
 // and runs one frame per call of runFrame.
 class GameApp {
  public:
-  GameApp(const std::string& programPath, bool fullscreen, const ScriptRunOptions& scriptOptions = {});
+  GameApp(const std::string& programPath, const CommandLine& commandLine);
   ~GameApp();
   GameApp(const GameApp&) = delete;
   GameApp& operator=(const GameApp&) = delete;
@@ -56,7 +49,10 @@ class GameApp {
   void drawScriptError();
   void setShadowsEnabled(bool enabled);
 
-  const ScriptRunOptions scriptOptions;
+  // The switches of the command line the program was started with.
+  const CommandLine commandLine;
+  const ScriptLimits scriptLimits;
+  // Under --watch: world.lua as loaded, and the screen of a stopped script.
   ScriptFileWatch scriptFile;
   ScriptErrorScreen scriptErrorScreen;
   // lua_onInitGame was called for the present state (it gets its
@@ -74,9 +70,8 @@ class GameApp {
   Sprite* spriteMouse = nullptr;
 };
 
-// True when the command line asks for full screen: exactly "--fullscreen"
-// as the second argument.
-bool wantsFullscreen(int argc, const char* const* argv);
+// The script's limits the command line asks for.
+ScriptLimits scriptLimitsOf(const CommandLine& commandLine);
 
 // The frame-rate text of the main menu for a period in microseconds.
 std::string frameRateText(long long framePeriodMicros);

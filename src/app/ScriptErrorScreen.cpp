@@ -15,8 +15,7 @@ constexpr float TEXT_SCALE = 0.6f;
 constexpr int MARGIN = 12;
 
 // One more character of `line` fits when the wider text still fits.
-size_t charactersThatFit(const std::string& line, int maxWidth,
-                         const std::function<int(const std::string&)>& widthOf) {
+size_t charactersThatFit(const std::string& line, int maxWidth, const std::function<int(const std::string&)>& widthOf) {
   size_t fit = 1;
   while (fit < line.size() && widthOf(line.substr(0, fit + 1)) <= maxWidth) ++fit;
   return fit;

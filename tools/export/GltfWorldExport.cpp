@@ -1,6 +1,7 @@
 #include "export/GltfWorldExport.h"
 
 #include "core/Fatal.h"
+#include "core/RegularFile.h"
 #include "core/Support.h"
 #include "gl/VBOSet.h"
 #include "image/ImageLoader.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -58,10 +58,8 @@ const char* mimeTypeOf(ImageFormat format) {
 }
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  RegularFile file(path);
+  return file.isOpen() && file.readAll(bytes);
 }
 
 }  // namespace
@@ -127,7 +125,7 @@ void GltfWorldExport::addRegion(WorldRegion& region, Int3 index, WorldDisplay& d
   tinygltf::Node node;
   node.name = name;
   if (!primitives.empty()) node.mesh = addPrimitiveMesh(name, primitives);
-  for (const CustomObject& object : region.customObjects) {
+  for (const CustomObject& object : region.objects()) {
     tinygltf::Node objectNode;
     objectNode.name = "object type " + std::to_string(object.id);
     for (int a = 0; a < 3; ++a) CHECK_MSG(std::isfinite(object.position[a]), NOT_FINITE);
@@ -290,7 +288,7 @@ std::string GltfWorldExport::addPictures(const std::string& gameFolder) {
     const char* mimeType = mimeTypeOf(format);
     if (mimeType == nullptr) return "\"" + path + "\" is neither PNG nor JPEG (glTF embeds only those)";
     std::vector<uint8_t> bytes;
-    if (!fileExists(file) || !readWholeFile(file, bytes)) return "\"" + path + "\" cannot be read";
+    if (!readWholeFile(file, bytes)) return "\"" + path + "\" cannot be read";
     // The game blends pictures that have alpha.
     if (loadImage(file, false).isAlpha)
       for (const auto& [key, material] : materialsByKey)
