@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Fatal.h"
+#include "gl/AlphaTest.h"
 #include "gl/Scene2D.h"
 #include "gl/Scene3D.h"
 #include "gl/SpriteManager.h"
@@ -121,7 +122,7 @@ void GLManager::setBaseGLState() {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_FOG);
   glEnable(GL_ALPHA_TEST);
-  glAlphaFunc(GL_GREATER, 0.1f);
+  glAlphaFunc(GL_GREATER, ALPHA_TEST_THRESHOLD);
   glPolygonMode(GL_BACK, GL_POINT);
   glEnable(GL_POINT_SMOOTH);
   glEnable(GL_LINE_SMOOTH);
