@@ -137,6 +137,9 @@ void GameApp::setShadowsEnabled(bool enabled) {
 
 void GameApp::runFrame() {
   deviceManager->nextFrame();
+  // The frame that stopped the script has just been presented (what it drew
+  // up to the error): the picture under the error text.
+  if (scriptStopped() && !scriptErrorScreen.hasPicture()) scriptErrorScreen.capture();
   if (commandLine.watch && scriptFile.changed()) reloadScript();
 
   // Copies: a handler may run a long operation that pumps events itself.
@@ -172,10 +175,7 @@ void GameApp::runScriptPass() {
 }
 
 void GameApp::drawScriptError() {
-  // The first frame of the stop takes what is on screen (or what the frame
-  // drew up to the error) as the picture under the text.
-  if (!scriptErrorScreen.hasPicture()) scriptErrorScreen.capture();
-  scriptErrorScreen.draw(*font, scriptHost().scriptError);
+  if (scriptErrorScreen.hasPicture()) scriptErrorScreen.draw(*font, scriptHost().scriptError);
 }
 
 void GameApp::handleKey(int key, const KeyFlags& heldAtPress) {

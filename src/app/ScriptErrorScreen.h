@@ -12,8 +12,8 @@ class Font;
 // darkened, with the error text over it.
 class ScriptErrorScreen {
  public:
-  // Takes the picture in the back buffer (the last one presented, or what
-  // the frame drew up to the error) as the one to show.
+  // Takes the picture in the back buffer as the one to show: called right
+  // after a frame was presented, when it still holds that frame.
   void capture();
   bool hasPicture() const { return !picture.empty(); }
   void clear() { picture.clear(); }

@@ -35,6 +35,7 @@ extern "C" {
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <new>
 #include <string>
@@ -97,11 +98,32 @@ std::string countCondition(CountRule rule, int expected) {
   return "";
 }
 
+// Under --watch a wrong count is a script error ("world.lua:5: drawText:
+// wrong number of arguments (argc == 3)"): it is raised before the
+// function has made anything, so nothing is left behind.
+[[noreturn]] void raiseArgumentCountError(lua_State* lua, CountRule rule, int expected) {
+  char condition[32];
+  if (rule == CountRule::NoneOnTheStack)
+    std::snprintf(condition, sizeof condition, "lua_gettop(lua) == 0");
+  else
+    std::snprintf(condition, sizeof condition, "argc %s %d", rule == CountRule::AtLeast ? ">=" : "==", expected);
+  const char* name = "?";
+  lua_Debug running;
+  if (lua_getstack(lua, 0, &running) != 0 && lua_getinfo(lua, "f", &running) != 0) {
+    const char* found = scriptApiFunctionName(lua_tocfunction(lua, -1));
+    if (found != nullptr) name = found;
+    lua_pop(lua, 1);
+  }
+  luaL_error(lua, "%s: wrong number of arguments (%s)", name, condition);
+  std::abort();  // luaL_error does not return
+}
+
 // The count, once it passes.
 int checkArgumentCount(lua_State* lua, int expected, CountRule rule = CountRule::Exactly) {
   CHECK(rule != CountRule::NoneOnTheStack || expected == 0);
   const int argc = lua_gettop(lua);
   const bool passes = rule == CountRule::AtLeast ? argc >= expected : argc == expected;
+  if (!passes && scriptHost().keepScriptErrors) raiseArgumentCountError(lua, rule, expected);
   CHECK_AS(passes, countCondition(rule, expected).c_str());
   return argc;
 }

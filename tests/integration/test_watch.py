@@ -122,6 +122,10 @@ def test_errors_at_load_and_past_the_time_limit_pause_and_the_menus_still_quit()
         game.wait_for_line("lua ('calling function lua_loop'): world.lua:9: the call ran longer than the script time "
                            "limit of 0.5 s", stream="stderr")
         game.wait_for_screen(error_shown, "the stopped loop")
+        # An engine function called with the wrong number of arguments.
+        replace_script(game, coloured(dict(FIRST, error="drawText(1, 2)")), 2)
+        game.wait_for_line("lua ('calling function lua_loop'): world.lua:9: drawText: wrong number of arguments "
+                           "(argc == 3)", stream="stderr")
         game.key("Escape")
         game.wait_handled()
         game.key("q")
