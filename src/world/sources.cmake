@@ -1,8 +1,12 @@
 # The sources of src/world/.
 list(APPEND CUBEWORLD_GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/BoxContent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BoxContentFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BoxEditing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BoxPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CubeTextureSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CubeType.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CubeTypeDescription.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CubeTypeManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CubeZone.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CustomObject.cpp
@@ -19,5 +23,6 @@ list(APPEND CUBEWORLD_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/WorldRegion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZoneCreation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZoneGridHiddenFaceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZoneOverlap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZoneRayPick.cpp
 )
