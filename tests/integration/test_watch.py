@@ -5,7 +5,7 @@ change; the menus still work."""
 import os
 
 from harness import Game, check
-from worlds import two_region_world
+from worlds import GRASS, STONE, two_region_world, world_file
 from test_world import DATA_FILES
 
 # A script that clears the screen with its own colour and names itself on
@@ -13,13 +13,17 @@ from test_world import DATA_FILES
 COLOURED = """
 function lua_onInitGame() print("%(name)s starts") end
 function lua_onUninitGame() print("%(name)s ends") end
-function lua_getNbObjects() return 0 end
+function lua_getNbObjects() return 1 end
 looped = false
 function lua_loop()
   if not looped then print("%(name)s loops") looped = true end
   setFogColor(%(rgb)s) clearBackground()
   %(error)s
 end
+function lua_load_0() print("%(name)s loads type 0") end
+function lua_manage_0() end
+function lua_draw_0() end
+function lua_unload_0() print("%(name)s unloads type 0") end
 """
 
 FIRST = {"name": "first", "rgb": "200, 40, 40", "error": ""}
@@ -33,6 +37,11 @@ FIXED = {"name": "fixed", "rgb": "200, 120, 200", "error": ""}
 # text in white, over the darkened last picture.
 TITLE_AREA = (12, 12, 300, 30)
 TEXT_AREA = (12, 56, 500, 70)
+
+
+# The two regions of the test world and one script object near the start.
+WORLD = world_file([STONE, GRASS], {(1, 0, 1): [((50.0, -5.0, 50.0), (100.0, 10.0, 100.0), 1)]},
+                   {(1, 1, 1): [((20.0, 5.0, 20.0), 0)]})
 
 
 def coloured(fields):
@@ -74,15 +83,19 @@ def cleared_with(rgb):
 
 
 def test_a_change_reloads_an_error_pauses_and_the_fix_reloads():
-    write = {"world.dat": two_region_world(), "world.lua": coloured(FIRST)}
+    write = {"world.dat": WORLD, "world.lua": coloured(FIRST)}
     with Game(files=DATA_FILES, write=write, args=["--watch"]) as game:
         game.wait_ready()
+        game.wait_for_line("lua print: first loads type 0")
         game.wait_for_line("lua print: first loops")
         game.wait_for_screen(cleared_with(FIRST["rgb"]), "the first script's colour")
 
         replace_script(game, coloured(SECOND), 1)
-        for line in ("==== Reload script file", "lua print: first ends", "Loading script 'world.lua' ... done.",
-                     "lua print: second starts", "==== Script file reloaded", "lua print: second loops"):
+        # The old script's end and unloads, then the new one's start; its
+        # object type is loaded again at its next use.
+        for line in ("==== Reload script file", "lua print: first ends", "lua print: first unloads type 0",
+                     "Loading script 'world.lua' ... done.", "lua print: second starts", "==== Script file reloaded",
+                     "lua print: second loads type 0", "lua print: second loops"):
             game.wait_for_line(line)
         game.wait_for_screen(cleared_with(SECOND["rgb"]), "the second script's colour")
 
@@ -98,8 +111,9 @@ def test_a_change_reloads_an_error_pauses_and_the_fix_reloads():
         check(game.running(), "the error ended the program")
 
         replace_script(game, coloured(FIXED), 3)
-        for line in ("==== Reload script file", "lua print: broken ends", "lua print: fixed starts",
-                     "==== Script file reloaded", "lua print: fixed loops"):
+        for line in ("==== Reload script file", "lua print: broken ends", "lua print: broken unloads type 0",
+                     "lua print: fixed starts", "==== Script file reloaded", "lua print: fixed loads type 0",
+                     "lua print: fixed loops"):
             game.wait_for_line(line)
         game.wait_for_screen(lambda image: cleared_with(FIXED["rgb"])(image) and not error_shown(image),
                              "the fixed script's colour without the error")
