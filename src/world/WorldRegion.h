@@ -4,6 +4,7 @@
 #include "gl/VBOSet.h"
 #include "world/CubeZone.h"
 #include "world/CustomObject.h"
+#include "world/RegionSight.h"
 
 #include <memory>
 #include <ostream>
@@ -83,7 +84,10 @@ class WorldRegion {
   // dropping the geometry (buffers are freed on the thread that owns GL).
   void computeZoneShadows(StaticShadowCaster& caster, Float3 light, size_t first, size_t last, std::ostream& log);
 
-  void dropGeometry() { vboSet.reset(); }
+  void dropGeometry() {
+    vboSet.reset();
+    sight.reset();
+  }
   bool isEmpty() const { return cubeZones.empty() && customObjects.empty(); }
 
   // Appends the geometry of every zone of the list, in order; `literal`
@@ -91,6 +95,9 @@ class WorldRegion {
   static void appendZonesGeometry(VBOSet& builder, const std::vector<CubeZone>& zones, bool literal);
 
   std::unique_ptr<VBOSet> vboSet;
+  // What open space does inside the region, made by the region pass with
+  // the geometry (of the zones as they were then) and dropped with it.
+  std::unique_ptr<RegionSight> sight;
   std::vector<CubeZone> cubeZones;
   std::vector<CustomObject> customObjects;
   bool isNearCamera = false;
