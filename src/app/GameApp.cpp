@@ -22,7 +22,6 @@
 #include <GL/freeglut.h>
 
 #include <cctype>
-#include <cstring>
 #include <iostream>
 #include <sstream>
 
@@ -42,19 +41,15 @@ void setColor(Color4 c) { glColor4ub(c.r, c.g, c.b, c.a); }
 
 }  // namespace
 
-bool wantsFullscreen(int argc, const char* const* argv) {
-  return argc >= 2 && std::strcmp(argv[1], "--fullscreen") == 0;
-}
-
 std::string frameRateText(long long framePeriodMicros) {
   std::ostringstream text;
   text << "FPS: " << 1000000.f / static_cast<float>(framePeriodMicros) << "\n";
   return text.str();
 }
 
-GameApp::GameApp(const std::string& programPath, bool fullscreen) {
+GameApp::GameApp(const std::string& programPath, const CommandLine& commandLine) : commandLine(commandLine) {
   std::cout << "================ Initializing ..." << std::endl;
-  DeviceManager::create(programPath, "", WINDOW_WIDTH, WINDOW_HEIGHT, fullscreen);
+  DeviceManager::create(programPath, "", WINDOW_WIDTH, WINDOW_HEIGHT, commandLine.fullscreen);
   soundManager = std::make_unique<SoundManager>(programPath);
   font = std::make_unique<Font>(deviceManager);
   deviceManager->scene2D->followsWindow = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CommandLine.h"
 #include "input/KeyboardManager.h"
 #include "input/MouseEvent.h"
 
@@ -16,7 +17,7 @@ class World;
 // and runs one frame per call of runFrame.
 class GameApp {
  public:
-  GameApp(const std::string& programPath, bool fullscreen);
+  GameApp(const std::string& programPath, const CommandLine& commandLine);
   ~GameApp();
   GameApp(const GameApp&) = delete;
   GameApp& operator=(const GameApp&) = delete;
@@ -41,6 +42,8 @@ class GameApp {
   int getNbObjectTypes();
   void setShadowsEnabled(bool enabled);
 
+  // The switches of the command line the program was started with.
+  const CommandLine commandLine;
   std::unique_ptr<World> world;
   bool isRunning = true;
   bool isInMainMenu = false;
@@ -52,10 +55,6 @@ class GameApp {
   Sprite* spriteOptionsMenu = nullptr;
   Sprite* spriteMouse = nullptr;
 };
-
-// True when the command line asks for full screen: exactly "--fullscreen"
-// as the second argument.
-bool wantsFullscreen(int argc, const char* const* argv);
 
 // The frame-rate text of the main menu for a period in microseconds.
 std::string frameRateText(long long framePeriodMicros);

@@ -7,10 +7,13 @@
 #include "editor/EditorKeyMap.h"
 #include "editor/EditorMenuTree.h"
 #include "input/MouseEvent.h"
+#include "world/ZoneRayPick.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,13 @@ class Editor3D {
 
   int getDialogStep() const { return dialog.step; }
 
+  // A command's result: the log gets `line`, the overlay's notice line
+  // shows `shown` (the line itself when empty) for about three seconds or
+  // until the next key.
+  void reportResult(const std::string& line, const std::string& shown = "");
+  // Only the notice line, for results the log has already.
+  void showNotice(const std::string& shown);
+
   // One-cube step of a key for the current view quarter.
   Int3 moveDirection(int key) const;
 
@@ -95,9 +105,27 @@ class Editor3D {
   // The type the dialog modifies: its index and identity when it started.
   int dialogTypeIndex = -1;
   uint64_t dialogTypeIdentity = 0;
-  // Why the last dialog ended without change, shown on the overlay's
-  // bottom line until the next key; empty when there is nothing to show.
+  // The last command's result, shown on the overlay's bottom line (see
+  // reportResult); empty when there is nothing to show.
   std::string notice;
+  // When the notice was first drawn, and in how many frames since.
+  std::chrono::steady_clock::time_point noticeShownAt;
+  int noticeFrames = 0;
+  // The pointer over the window as the last motion left it, and a left
+  // press on the 3D view that is a click while nothing moves before its
+  // release (Editor3DPointer.cpp).
+  Int2 pointer{0, 0};
+  bool pointerKnown = false;
+  bool clickPending = false;
+  Int2 clickStart{0, 0};
+  // The cell the last click chose, and a mark set at such a cell (moved
+  // by the next click to cover both cells) with the corner it is at.
+  struct ClickedMark {
+    Int3 cell;
+    Int3 corner;
+  };
+  std::optional<Int3> lastClickedCell;
+  std::optional<ClickedMark> clickedMark;
   // The window the menus are kept inside (taken from the device at each
   // mouse event and drawing; nothing is kept inside before that).
   Int2 windowSize{0, 0};
@@ -110,19 +138,18 @@ class Editor3D {
 
   void moveCursor(int key, bool regionSteps);
   void markOrCreateBox();
-  void runKeyCommand(const EditorKeyChoice& choice, unsigned char key, int nbObjectTypes, bool f2Held);
+  // What a key or a menu entry (`fromMenu`, null for a key) tells the editor.
+  void runCommand(const EditorAction& action, int nbObjectTypes, EditorMenu* fromMenu);
   void handleDialogKey(unsigned char key);
   void finishDialog();
   bool dialogTypeStillExists() const;
-  // The log gets the full line, the overlay's bottom line a short one.
-  void endDialogWithoutChange(const std::string& logLine, const std::string& shown);
   void startDialog(bool modify);
   void selectLastButOneCubeType();
-  void removeLastCubeType();
+  void removeLastCubeType(bool selectLastButOne);
 
-  // Editing operations shared by keys and menus; `compact` shrinks the
-  // table afterwards (the menus do, the keys do not). Each is one undo step.
-  void recordEdit(const EditScope& scope, const char* label, const std::function<void()>& edit);
+  // Editing operations of the commands; `compact` shrinks the table
+  // afterwards. Each is one undo step.
+  void recordEdit(const char* label, const std::function<void()>& edit);
   void createBox(Int3 a, Int3 b);
   void placeObject();
   void deleteAtCursor(bool compact);
@@ -147,7 +174,20 @@ class Editor3D {
   void paste(bool alongView);
   void replaceCubeType();
 
+  // Counts a frame of the notice; true once it has been shown long enough.
+  bool noticeExpired();
   bool routePress(const MouseEvent& event, int nbObjectTypes);
+  bool isOverMenuButton(Int2 pixel) const;
+
+  // The pointer's aspect (Editor3DPointer.cpp): clicks that do not drag
+  // move the cursor; the face under the resting pointer is outlined.
+  bool pointerOverView(Int2 pixel) const;
+  std::optional<ZoneFaceHit> pickAtPixel(Int2 pixel) const;
+  void followPointer(const MouseEvent& event, bool forMenus);
+  void clickAt(Int2 pixel, bool zoneCell);
+  std::optional<ZoneFaceHit> hoveredFace() const;
+  void drawPointerHover() const;
+  void drawAxisCross(Font& font) const;
   void keepInsideWindow(EditorMenu& menu);
   void openSubmenu(EditorMenu& parent, const MenuChoice& choice, const std::string& title);
   void fillMenu(EditorMenu& menu);

@@ -11,8 +11,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iostream>
-#include <limits>
 #include <string>
 
 namespace {
@@ -21,15 +19,8 @@ std::string countsText(int nbZones, int nbObjects) {
   return intToString(nbZones) + " zones, " + intToString(nbObjects) + " objects";
 }
 
-void logLine(const std::string& line) { std::cout << line << std::endl; }
-
 std::string cellText(Int3 cell) {
   return intToString(cell.x()) + " " + intToString(cell.y()) + " " + intToString(cell.z());
-}
-
-int clampToInt(int64_t v) {
-  return static_cast<int>(
-      std::max<int64_t>(std::numeric_limits<int>::min(), std::min<int64_t>(std::numeric_limits<int>::max(), v)));
 }
 
 }  // namespace
@@ -39,55 +30,49 @@ CellBox Editor3D::commandBox(bool regionWhenUnmarked) {
   isMarking = false;
   if (marked) return CellBox::between(markPosition, cursor);
   if (!regionWhenUnmarked) return CellBox::cell(cursor);
-  const int64_t rc = regionCubes();
-  CellBox region;
-  for (int a = 0; a < 3; ++a) {
-    const int64_t index = floorDivide(cursor[a], rc);
-    region.lo[a] = clampToInt(index * rc);
-    region.hi[a] = clampToInt((index + 1) * rc);
-  }
-  return region;
+  return CellBox::regionOf(cursor, regionCubes());
 }
 
 void Editor3D::copyBox(bool cut) {
   const char* verb = cut ? "cut" : "copy";
   const CellBox box = commandBox(false);
   if (box.isFlat()) {
-    logLine(std::string("Could not ") + verb + ", the marked box has no cells (its corners share an x, y or z)");
+    reportResult(std::string("Could not ") + verb + ", the marked box has no cells (its corners share an x, y or z)");
     return;
   }
   clipboard.copyFrom(indexedWorld->getWorldIndexator(), indexedWorld->getCubeTypeManager(), box);
   const int nbZones = static_cast<int>(clipboard.zones.size());
   const int nbObjects = static_cast<int>(clipboard.objects.size());
   if (!cut) {
-    logLine("Copied " + countsText(nbZones, nbObjects));
+    reportResult("Copied " + countsText(nbZones, nbObjects));
     return;
   }
-  recordEdit(EditScope::none(), "cut", [&] { removeInsideBox(indexedWorld->getWorldIndexator(), box); });
-  logLine("Cut " + countsText(nbZones, nbObjects));
+  recordEdit("cut", [&] { removeInsideBox(indexedWorld->getWorldIndexator(), box); });
+  reportResult("Cut " + countsText(nbZones, nbObjects));
 }
 
 void Editor3D::paste(bool alongView) {
   if (!clipboard.isFilled()) {
-    logLine("Could not paste, nothing was copied");
+    reportResult("Could not paste, nothing was copied");
     return;
   }
   const int missing = clipboard.firstMissingCubeType(indexedWorld->getCubeTypeManager());
   if (missing >= 0) {
-    logLine("Could not paste, cube aggregate type " + intToString(missing + 1) + " no longer exists");
+    reportResult("Could not paste, cube aggregate type " + intToString(missing + 1) + " no longer exists");
     return;
   }
   // Stacking goes the way the up arrow moves the cursor: away from the camera.
   const Int3 corner = alongView ? clipboard.nextCorner(moveDirection(KEY_UP)) : cursor;
   bool pasted = false;
-  recordEdit(EditScope::none(), "paste", [&] { pasted = clipboard.pasteInto(*indexedWorld, corner); });
+  recordEdit("paste", [&] { pasted = clipboard.pasteInto(*indexedWorld, corner); });
   if (!pasted) {
-    logLine("Could not paste, the world cannot hold the box at " + cellText(corner));
+    reportResult("Could not paste, the world cannot hold the box at " + cellText(corner));
     return;
   }
   if (alongView) cursor = corner;
-  logLine("Pasted " + countsText(static_cast<int>(clipboard.zones.size()), static_cast<int>(clipboard.objects.size())) +
-          " at " + cellText(corner));
+  reportResult("Pasted " +
+               countsText(static_cast<int>(clipboard.zones.size()), static_cast<int>(clipboard.objects.size())) +
+               " at " + cellText(corner));
 }
 
 void Editor3D::replaceCubeType() {
@@ -95,16 +80,16 @@ void Editor3D::replaceCubeType() {
   const int from = currentCubeType + 1;
   const int to = currentCubeType;
   if (from >= nbCubeTypes()) {
-    logLine("Could not replace, there is no cube aggregate type " + intToString(from + 1));
+    reportResult("Could not replace, there is no cube aggregate type " + intToString(from + 1));
     return;
   }
   if (box.isFlat()) {
-    logLine("Could not replace, the marked box has no cells (its corners share an x, y or z)");
+    reportResult("Could not replace, the marked box has no cells (its corners share an x, y or z)");
     return;
   }
   int replaced = 0;
-  recordEdit(EditScope::none(), "replace cube type",
+  recordEdit("replace cube type",
              [&] { replaced = replaceCubeTypeInBox(indexedWorld->getWorldIndexator(), box, from, to); });
-  logLine("Replaced cube aggregate type " + intToString(from + 1) + " by " + intToString(to + 1) + " in " +
-          intToString(replaced) + " zones");
+  reportResult("Replaced cube aggregate type " + intToString(from + 1) + " by " + intToString(to + 1) + " in " +
+               intToString(replaced) + " zones");
 }

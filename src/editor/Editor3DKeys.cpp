@@ -6,6 +6,7 @@
 #include "core/Support.h"
 #include "text/Font.h"
 #include "text/FontMetrics.h"
+#include "world/CellBox.h"
 #include "world/CubeTypeManager.h"
 #include "world/IndexedWorld.h"
 #include "world/WorldIndexator.h"
@@ -30,67 +31,7 @@ void Editor3D::handleKey(int keyCode, int nbObjectTypes, const EditorHeldKeys& h
     handleDialogKey(rawKey);
     return;
   }
-  const unsigned char key = static_cast<unsigned char>(std::tolower(rawKey));
-  runKeyCommand(editorKeyCommand(keyCode, held), key, nbObjectTypes, held.f2);
-}
-
-void Editor3D::runKeyCommand(const EditorKeyChoice& choice, unsigned char key, int nbObjectTypes, bool f2Held) {
-  const int count = nbCubeTypes();
-  switch (choice.command) {
-    case EditorCommand::None:
-    case EditorCommand::Count: break;
-    case EditorCommand::MoveCursor: moveCursor(key, f2Held); break;
-    case EditorCommand::ResetCursor:
-      cursor = Int3(0, 0, 0);
-      moveCursor(key, f2Held);
-      break;
-    case EditorCommand::NextScriptObjectType:
-      if (currentScriptObjectType < nbObjectTypes - 1) currentScriptObjectType += 1;
-      break;
-    case EditorCommand::PreviousScriptObjectType:
-      if (currentScriptObjectType > 0) currentScriptObjectType -= 1;
-      break;
-    case EditorCommand::NextCubeType:
-      if (currentCubeType < count - 1) currentCubeType += 1;
-      break;
-    case EditorCommand::PreviousCubeType:
-      if (currentCubeType > 0) currentCubeType -= 1;
-      break;
-    case EditorCommand::MarkBox:
-      if (count >= 1) markOrCreateBox();
-      break;
-    case EditorCommand::ClearRegion: clearRegionAtCursor(false); break;
-    case EditorCommand::DeleteNearest: deleteNearest(false); break;
-    case EditorCommand::ClearAllRegions: clearAllRegions(false); break;
-    case EditorCommand::DeleteAtCursor: deleteAtCursor(false); break;
-    // A missing height map shows nothing from the key.
-    case EditorCommand::GenerateHeightmap: generateHeightmap(8); break;
-    case EditorCommand::GenerateRegion: generateRegion(choice.variant); break;
-    case EditorCommand::ShadowsAll: computeShadowsAll(); break;
-    case EditorCommand::ShadowsRegion: computeShadowsAtCursor(); break;
-    case EditorCommand::LoadWorld: loadWorld(); break;
-    case EditorCommand::SaveWorld: saveWorld(); break;
-    case EditorCommand::ModifyCubeType:
-      if (count >= 1) startDialog(true);
-      break;
-    case EditorCommand::AddCubeType: startDialog(false); break;
-    case EditorCommand::SelectLastButOneCubeType: selectLastButOneCubeType(); break;
-    case EditorCommand::RemoveLastCubeType:
-      selectLastButOneCubeType();
-      if (count >= 1) {
-        removeLastCubeType();
-        indexedWorld->getWorldIndexator().dropAllGeometry();
-      }
-      break;
-    case EditorCommand::PlaceObject: placeObject(); break;
-    case EditorCommand::Undo: undo(); break;
-    case EditorCommand::Redo: redo(); break;
-    case EditorCommand::Copy: copyBox(false); break;
-    case EditorCommand::Cut: copyBox(true); break;
-    case EditorCommand::Paste: paste(false); break;
-    case EditorCommand::PasteAlongView: paste(true); break;
-    case EditorCommand::ReplaceCubeType: replaceCubeType(); break;
-  }
+  runCommand(editorKeyCommand(keyCode, held), nbObjectTypes, nullptr);
 }
 
 void Editor3D::moveCursor(int key, bool regionSteps) {
@@ -107,8 +48,7 @@ void Editor3D::markOrCreateBox() {
     isMarking = true;
     return;
   }
-  if (markPosition.x() != cursor.x() && markPosition.y() != cursor.y() && markPosition.z() != cursor.z())
-    createBox(cursor, markPosition);
+  if (!CellBox::isFlat(markPosition, cursor)) createBox(cursor, markPosition);
   isMarking = false;
 }
 
@@ -116,11 +56,6 @@ void Editor3D::selectLastButOneCubeType() {
   const int count = nbCubeTypes();
   currentCubeType = count >= 2 ? count - 2 : 0;
 }
-
-// Zones of the removed type stay in their regions, inert (neither drawn
-// nor solid) and saved as they are: a type added later at that index takes
-// them over.
-void Editor3D::removeLastCubeType() { indexedWorld->getCubeTypeManager().removeLastCubeType(); }
 
 void Editor3D::startDialog(bool modify) {
   if (dialog.isOpen()) return;
@@ -138,11 +73,6 @@ bool Editor3D::dialogTypeStillExists() const {
          indexedWorld->getCubeType(dialogTypeIndex)->identity == dialogTypeIdentity;
 }
 
-void Editor3D::endDialogWithoutChange(const std::string& logLine, const std::string& shown) {
-  std::cout << logLine << std::endl;
-  notice = shown;
-}
-
 void Editor3D::handleDialogKey(unsigned char key) {
   if (dialog.handleKey(key, metricsOf(font)) == CubeTypeDialog::Outcome::Finished) finishDialog();
 }
@@ -152,8 +82,8 @@ void Editor3D::finishDialog() {
   // the type being modified (or loaded another world) since it started.
   if (dialog.modifiesCurrent && !dialogTypeStillExists()) {
     const std::string number = intToString(dialogTypeIndex + 1);
-    endDialogWithoutChange("Could not modify cube aggregate type " + number + ", it no longer exists",
-                           "Cube type " + number + " no longer exists: nothing changed");
+    reportResult("Could not modify cube aggregate type " + number + ", it no longer exists",
+                 "Cube type " + number + " no longer exists: nothing changed");
     return;
   }
   const CubeFaceNames& names = dialog.textureNames;
@@ -162,8 +92,8 @@ void Editor3D::finishDialog() {
   const int missing = firstMissingFacePicture(names, fileExists);
   if (missing >= 0) {
     const std::string& name = names[static_cast<size_t>(missing)];
-    endDialogWithoutChange("Could not create new cube aggregate type, missing file : " + name,
-                           "Missing picture " + name + ": nothing changed");
+    reportResult("Could not create new cube aggregate type, missing file : " + name,
+                 "Missing picture " + name + ": nothing changed");
     return;
   }
   const bool collidable = dialog.collidable != 0;

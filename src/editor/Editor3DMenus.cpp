@@ -71,66 +71,13 @@ void Editor3D::openSubmenu(EditorMenu& parent, const MenuChoice& choice, const s
 void Editor3D::runMenuEntry(EditorMenu& menu, int entry, int nbObjectTypes) {
   CHECK(entry >= 0 && entry < static_cast<int>(menu.entries.size()));
   const MenuChoice choice = menuChoice(menu.title, entry);
-  const int count = nbCubeTypes();
-  GenerationSettings& settings = generationSettings();
-  switch (choice.action) {
-    case MenuAction::None: break;
-    case MenuAction::OpenSubmenu:
-      // The entry's text is the submenu's title.
-      openSubmenu(menu, choice, menuEntries(menu.title)[static_cast<size_t>(entry)]);
-      return;
-    case MenuAction::PreviousCubeType:
-      if (currentCubeType > 0) currentCubeType -= 1;
-      break;
-    case MenuAction::NextCubeType:
-      if (currentCubeType < count - 1) currentCubeType += 1;
-      break;
-    case MenuAction::RemoveLastCubeType:
-      if (count >= 1) {
-        removeLastCubeType();
-        const int left = nbCubeTypes();
-        if (currentCubeType >= left) currentCubeType = std::max(left - 1, 0);
-        // As after the key: the removed type disappears at once.
-        indexedWorld->getWorldIndexator().dropAllGeometry();
-      }
-      break;
-    case MenuAction::ModifyCubeType:
-      if (!dialog.isOpen() && count >= 1) startDialog(true);
-      break;
-    case MenuAction::AddCubeType:
-      if (!dialog.isOpen()) startDialog(false);
-      break;
-    case MenuAction::SelectCubeType:
-      if (choice.value < count) currentCubeType = choice.value;
-      break;
-    case MenuAction::PreviousScriptObjectType:
-      if (currentScriptObjectType > 0) currentScriptObjectType -= 1;
-      break;
-    case MenuAction::NextScriptObjectType:
-      if (currentScriptObjectType < nbObjectTypes - 1) currentScriptObjectType += 1;
-      break;
-    case MenuAction::GenerateRegion: generateRegion(choice.value); break;
-    case MenuAction::GenerateHeightmap:
-      if (!generateHeightmap(choice.value)) {
-        openMenu(&menu, menu_title::MISSING_HEIGHTMAP);
-        closeMenu(menu);
-        return;
-      }
-      break;
-    case MenuAction::SetAdditionalRandomCubes: settings.additionalRandomCubes = choice.value; break;
-    case MenuAction::SetHeightmapSubdivision: settings.heightmapSubdivision = choice.value; break;
-    case MenuAction::SetHeightFactor: settings.heightFactor = choice.value; break;
-    case MenuAction::CloseMenu: break;
-    case MenuAction::DeleteAtCursor: deleteAtCursor(true); break;
-    case MenuAction::DeleteNearest: deleteNearest(true); break;
-    case MenuAction::ClearRegion: clearRegionAtCursor(true); break;
-    case MenuAction::ClearRegionsAround: clearRegionsAroundCursor(choice.value); break;
-    // The entry does what F2 + Delete does.
-    case MenuAction::ClearAllRegions: clearAllRegions(true); break;
-    case MenuAction::ShadowsRegion: computeShadowsAtCursor(); break;
-    case MenuAction::ShadowsAll: computeShadowsAll(); break;
-    case MenuAction::SaveWorld: saveWorld(); break;
-    case MenuAction::LoadWorld: loadWorld(); break;
+  if (choice.action.command == EditorCommand::OpenSubmenu) {
+    // The entry's text is the submenu's title.
+    openSubmenu(menu, choice, menuEntries(menu.title)[static_cast<size_t>(entry)]);
+    return;
   }
+  // An entry that closes its menu does not replace it.
+  CHECK(!choice.closesMenu || !choice.action.reportMissingHeightmap);
+  runCommand(choice.action, nbObjectTypes, &menu);
   if (choice.closesMenu) closeMenu(menu);
 }

@@ -13,6 +13,7 @@
 #include "gl/Sprite.h"
 #include "text/EditText.h"
 #include "text/Font.h"
+#include "world/CubeGrid.h"
 #include "world/CubeType.h"
 #include "world/CubeTypeManager.h"
 #include "render/DrawBox.h"
@@ -20,11 +21,17 @@
 
 #include <GL/glew.h>
 
+#include <chrono>
+
 namespace {
 
 constexpr int FACE_SPRITE_SIZE = 50;
 constexpr int FACE_SPRITE_STEP = 60;
 const Float2 TEXT_SCALE(1.f, 1.f);
+// How long a command's result stays on the notice line: three seconds, and
+// at least some frames on a slow machine.
+constexpr std::chrono::seconds NOTICE_DURATION(3);
+constexpr int NOTICE_MIN_FRAMES = 30;
 constexpr int CURSOR_CELL_MARGIN = 10;
 constexpr int CURSOR_CELL_Y = 35;
 
@@ -45,9 +52,9 @@ void drawCornerBoxes(Int3 moving, bool withFixed, Int3 fixed, float edge) {
   glColor4ub(255, 0, 0, 255);
   glMatrixMode(GL_MODELVIEW);
   const Float3 corner(edge, edge, edge);
-  drawWireBoxAt(Float3(moving) * 10.f, corner);
+  drawWireBoxAt(cellToWorld(moving), corner);
   if (withFixed) {
-    drawWireBoxAt(Float3(fixed) * 10.f, corner);
+    drawWireBoxAt(cellToWorld(fixed), corner);
     Float3 centre;
     Float3 size;
     pickBox(fixed, moving, centre, size);
@@ -66,11 +73,22 @@ std::string cursorCellText(Int3 cell) {
   return "Cursor " + intToString(cell.x()) + " " + intToString(cell.y()) + " " + intToString(cell.z());
 }
 
-void Editor3D::drawCursor() const { drawCornerBoxes(cursor, isMarking, markPosition, cursorBoxSize); }
+void Editor3D::drawCursor() const {
+  drawCornerBoxes(cursor, isMarking, markPosition, cursorBoxSize);
+  drawPointerHover();
+}
 
 void Editor3D::drawPick() const {
   if (!isPicking) return;
   drawCornerBoxes(pickPosition, true, pickStart, cursorBoxSize);
+}
+
+bool Editor3D::noticeExpired() {
+  if (notice.empty()) return false;
+  const auto now = std::chrono::steady_clock::now();
+  if (noticeFrames == 0) noticeShownAt = now;
+  noticeFrames += 1;
+  return noticeFrames > NOTICE_MIN_FRAMES && now - noticeShownAt > NOTICE_DURATION;
 }
 
 void Editor3D::drawOverlay(Font& drawFont, int nbObjectTypes) {
@@ -121,6 +139,7 @@ void Editor3D::drawOverlay(Font& drawFont, int nbObjectTypes) {
       const std::string typesLine = intToString(currentCubeType + 1) + " / " + intToString(count);
       drawFont.drawText(TEXT_SCALE, typesLine.c_str(), 10, 10);
     }
+    if (noticeExpired()) notice.clear();
     if (!notice.empty()) drawFont.drawText(TEXT_SCALE, notice.c_str(), 10, h - 30);
   } else {
     CHECK_AS(dialog.step <= CubeTypeDialog::NB_QUESTIONS, "false");
@@ -139,6 +158,62 @@ void Editor3D::drawOverlay(Font& drawFont, int nbObjectTypes) {
       }
     }
     drawFont.drawText(TEXT_SCALE, CubeTypeDialog::prompt(dialog.step), 10, h - 30);
+  }
+  drawAxisCross(drawFont);
+  setColor(remembered);
+}
+
+// Thin lines around the cell face under the resting pointer (lifted a
+// little off the zone so it is not lost in its face) and around the cell
+// a click there chooses.
+void Editor3D::drawPointerHover() const {
+  const std::optional<ZoneFaceHit> hit = hoveredFace();
+  if (!hit) return;
+  const Color4 remembered = GLManager::getCurrentColor();
+  glMatrixMode(GL_MODELVIEW);
+  const Float3 cube(CUBE_EDGE, CUBE_EDGE, CUBE_EDGE);
+  const Float3 half = cube * 0.5f;
+  Float3 faceCentre = cellToWorld(hit->cellOfZone) + half;
+  Float3 faceSize = cube;
+  faceCentre[hit->axis] += static_cast<float>(hit->side) * 5.05f;
+  faceSize[hit->axis] = 0.f;
+  glColor4ub(255, 255, 0, 255);
+  drawWireBoxAt(faceCentre, faceSize);
+  glColor4ub(255, 255, 255, 255);
+  drawWireBoxAt(cellToWorld(hit->cellInFront) + half, cube);
+  setColor(remembered);
+}
+
+// Where +x and +z point from the current view, at the bottom right: the
+// world axes turned by the camera, seen from the front.
+void Editor3D::drawAxisCross(Font& drawFont) const {
+  const Int2 sceneSize = deviceManager->scene2D->sceneSize;
+  const float* m = deviceManager->scene3D->viewMatrix;
+  const int cx = sceneSize.x() - 60;
+  const int cy = sceneSize.y() - 60;
+  constexpr float LENGTH = 35.f;
+  struct Axis {
+    const char* name;
+    float ex, ey;
+    Color4 color;
+  };
+  // Column c of the view's rotation is where world axis c points in the eye.
+  const Axis axes[2] = {{"x", m[0], m[1], Color4{255, 80, 80, 255}}, {"z", m[8], m[9], Color4{90, 150, 255, 255}}};
+  const Color4 remembered = GLManager::getCurrentColor();
+  glDisable(GL_TEXTURE_2D);
+  glBegin(GL_LINES);
+  for (const Axis& axis : axes) {
+    setColor(axis.color);
+    glVertex2i(cx, cy);
+    glVertex2f(static_cast<float>(cx) + axis.ex * LENGTH, static_cast<float>(cy) - axis.ey * LENGTH);
+  }
+  glEnd();
+  glEnable(GL_TEXTURE_2D);
+  for (const Axis& axis : axes) {
+    setColor(axis.color);
+    const int tx = cx + static_cast<int>(axis.ex * (LENGTH + 8.f)) - 5;
+    const int ty = cy - static_cast<int>(axis.ey * (LENGTH + 8.f)) - 10;
+    drawFont.drawText(TEXT_SCALE, axis.name, tx, ty);
   }
   setColor(remembered);
 }

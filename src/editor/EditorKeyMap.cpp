@@ -7,7 +7,26 @@
 
 namespace {
 
-EditorKeyChoice command(EditorCommand c, int variant = 0) { return EditorKeyChoice{c, variant}; }
+EditorAction command(EditorCommand c, int value = 0) {
+  EditorAction action;
+  action.command = c;
+  action.value = value;
+  return action;
+}
+
+// A key that moves the cursor by its direction, by half regions with F2.
+EditorAction moveBy(EditorCommand c, unsigned char key, const EditorHeldKeys& held) {
+  EditorAction action = command(c);
+  action.key = key;
+  action.regionSteps = held.f2;
+  return action;
+}
+
+EditorAction removeLastCubeType() {
+  EditorAction action = command(EditorCommand::RemoveLastCubeType);
+  action.selectLastButOne = true;
+  return action;
+}
 
 // The landscape variant chosen by a held digit, tested from '1' to '4'.
 int heldVariant(const EditorHeldKeys& held) {
@@ -16,15 +35,16 @@ int heldVariant(const EditorHeldKeys& held) {
   return 0;
 }
 
-EditorKeyChoice pageKey(bool up, const EditorHeldKeys& held) {
+EditorAction pageKey(unsigned char key, const EditorHeldKeys& held) {
+  const bool up = key == KEY_PAGE_UP;
   if (held.t) return command(up ? EditorCommand::NextScriptObjectType : EditorCommand::PreviousScriptObjectType);
   if (held.f3) return command(up ? EditorCommand::NextCubeType : EditorCommand::PreviousCubeType);
-  return command(EditorCommand::MoveCursor);
+  return moveBy(EditorCommand::MoveCursor, key, held);
 }
 
 }  // namespace
 
-EditorKeyChoice editorKeyCommand(int keyCode, const EditorHeldKeys& held) {
+EditorAction editorKeyCommand(int keyCode, const EditorHeldKeys& held) {
   switch (keyCode) {
     case KEY_CTRL_Z: return command(EditorCommand::Undo);
     case KEY_CTRL_Y: return command(EditorCommand::Redo);
@@ -37,8 +57,8 @@ EditorKeyChoice editorKeyCommand(int keyCode, const EditorHeldKeys& held) {
   const unsigned char key = static_cast<unsigned char>(std::tolower(keyCode & 0xFF));
   switch (key) {
     case 'a': return command(EditorCommand::None);
-    case KEY_PAGE_UP: return pageKey(true, held);
-    case KEY_PAGE_DOWN: return pageKey(false, held);
+    case KEY_PAGE_UP: return pageKey(key, held);
+    case KEY_PAGE_DOWN: return pageKey(key, held);
     case ' ': return command(EditorCommand::MarkBox);
     case 'd': return command(held.f2 ? EditorCommand::ClearRegion : EditorCommand::DeleteNearest);
     case KEY_DELETE_CODE: return command(held.f2 ? EditorCommand::ClearAllRegions : EditorCommand::DeleteAtCursor);
@@ -46,14 +66,14 @@ EditorKeyChoice editorKeyCommand(int keyCode, const EditorHeldKeys& held) {
       if (held.f2) return command(EditorCommand::GenerateHeightmap);
       return command(EditorCommand::GenerateRegion, heldVariant(held));
     case 'h': return command(held.f2 ? EditorCommand::ShadowsAll : EditorCommand::ShadowsRegion);
-    case 'i': return command(EditorCommand::ResetCursor);
+    case 'i': return moveBy(EditorCommand::ResetCursor, key, held);
     case 'l': return command(EditorCommand::LoadWorld);
     case 's': return command(EditorCommand::SaveWorld);
-    case 'm': return command(held.f3 ? EditorCommand::ModifyCubeType : EditorCommand::MoveCursor);
-    case 'q': return command(held.f3 ? EditorCommand::AddCubeType : EditorCommand::MoveCursor);
-    case 'r': return command(held.f3 ? EditorCommand::RemoveLastCubeType : EditorCommand::SelectLastButOneCubeType);
+    case 'm': return held.f3 ? command(EditorCommand::ModifyCubeType) : moveBy(EditorCommand::MoveCursor, key, held);
+    case 'q': return held.f3 ? command(EditorCommand::AddCubeType) : moveBy(EditorCommand::MoveCursor, key, held);
+    case 'r': return held.f3 ? removeLastCubeType() : command(EditorCommand::SelectLastButOneCubeType);
     case 'x': return command(EditorCommand::PlaceObject);
-    default: return command(EditorCommand::MoveCursor);
+    default: return moveBy(EditorCommand::MoveCursor, key, held);
   }
 }
 

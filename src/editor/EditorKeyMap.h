@@ -3,6 +3,7 @@
 // The editor's key map without the editor: which command a key gives with
 // the keys held at the time.
 
+#include "editor/EditorCommand.h"
 #include "input/KeyboardManager.h"
 
 // Keys whose being held changes what another key does.
@@ -12,41 +13,6 @@ struct EditorHeldKeys {
   bool t = false;
   // '1' to '4'.
   bool digit[4] = {false, false, false, false};
-};
-
-enum class EditorCommand {
-  None,
-  MoveCursor,
-  ResetCursor,
-  NextScriptObjectType,
-  PreviousScriptObjectType,
-  NextCubeType,
-  PreviousCubeType,
-  MarkBox,
-  ClearRegion,
-  DeleteNearest,
-  ClearAllRegions,
-  DeleteAtCursor,
-  GenerateHeightmap,
-  GenerateRegion,
-  ShadowsAll,
-  ShadowsRegion,
-  LoadWorld,
-  SaveWorld,
-  ModifyCubeType,
-  AddCubeType,
-  SelectLastButOneCubeType,
-  RemoveLastCubeType,
-  PlaceObject,
-  Undo,
-  Redo,
-  Copy,
-  Cut,
-  Paste,
-  PasteAlongView,
-  ReplaceCubeType,
-  // Not a command: the number of enumerators, for tables that cover them all.
-  Count,
 };
 
 // Ctrl+letter as the toolkit delivers them. They are told by the full key
@@ -59,17 +25,11 @@ constexpr int KEY_CTRL_V = 22;
 constexpr int KEY_CTRL_R = 18;
 constexpr unsigned char KEY_DELETE_CODE = 127;
 
-struct EditorKeyChoice {
-  EditorCommand command = EditorCommand::None;
-  // The landscape variant of GenerateRegion (0 to 4).
-  int variant = 0;
-};
-
 // The command of a full key code. The Ctrl+letter keys are matched by the
 // whole code; every other key acts as its low byte, letters lowered. 'a'
 // (the world's mode switch) gives None; keys without a command of their own
-// move the cursor (most by nothing).
-EditorKeyChoice editorKeyCommand(int keyCode, const EditorHeldKeys& held);
+// move the cursor (most by nothing). The options are the keys' own.
+EditorAction editorKeyCommand(int keyCode, const EditorHeldKeys& held);
 
 // The keys among `keyDown` that change what another key does.
 EditorHeldKeys editorHeldKeys(const KeyFlags& keyDown);

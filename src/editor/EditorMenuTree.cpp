@@ -22,17 +22,26 @@ const char* const CURRENT_SETTING_MARK = " <= ";
 
 namespace {
 
-using A = MenuAction;
+using A = EditorCommand;
 constexpr SubmenuPlacement BELOW = SubmenuPlacement::BelowReplacingParent;
 constexpr SubmenuPlacement HOME = SubmenuPlacement::AtHome;
 
 struct EntryRow {
   const char* text;
-  MenuAction action;
-  int value;
+  EditorAction action;
   SubmenuPlacement placement;
   bool closesMenu;
 };
+
+EditorAction command(EditorCommand c, int value) {
+  EditorAction action;
+  action.command = c;
+  action.value = value;
+  // Where a key and its entry differ, the entry's way.
+  action.compactTable = true;
+  action.reportMissingHeightmap = c == EditorCommand::GenerateHeightmap;
+  return action;
+}
 
 struct MenuRow {
   const char* const* title;
@@ -40,10 +49,10 @@ struct MenuRow {
 };
 
 EntryRow open(const char* text, SubmenuPlacement placement = BELOW) {
-  return {text, A::OpenSubmenu, 0, placement, false};
+  return {text, command(A::OpenSubmenu, 0), placement, false};
 }
-EntryRow act(const char* text, MenuAction action, int value = 0) { return {text, action, value, BELOW, false}; }
-EntryRow set(const char* text, MenuAction action, int value) { return {text, action, value, BELOW, true}; }
+EntryRow act(const char* text, EditorCommand c, int value = 0) { return {text, command(c, value), BELOW, false}; }
+EntryRow set(const char* text, EditorCommand c, int value) { return {text, command(c, value), BELOW, true}; }
 
 const std::vector<MenuRow>& menuTable() {
   using namespace menu_title;
@@ -128,24 +137,20 @@ std::vector<std::string> settingMenuEntries(const std::string& title, const Gene
   const int current = currentSetting(title, settings);
   if (row == nullptr || current < 0) return texts;
   for (const EntryRow& entry : row->entries)
-    texts.push_back(std::string(entry.text) + (entry.value == current ? CURRENT_SETTING_MARK : ""));
+    texts.push_back(std::string(entry.text) + (entry.action.value == current ? CURRENT_SETTING_MARK : ""));
   return texts;
 }
 
 MenuChoice menuChoice(const std::string& title, int entry) {
   MenuChoice choice;
   if (title == menu_title::SELECT_CUBE_TYPE) {
-    if (entry >= 0) {
-      choice.action = MenuAction::SelectCubeType;
-      choice.value = entry;
-    }
+    if (entry >= 0) choice.action = command(EditorCommand::SelectCubeType, entry);
     return choice;
   }
   const MenuRow* row = findMenu(title);
   if (row == nullptr || entry < 0 || entry >= static_cast<int>(row->entries.size())) return choice;
   const EntryRow& e = row->entries[static_cast<size_t>(entry)];
   choice.action = e.action;
-  choice.value = e.value;
   choice.placement = e.placement;
   choice.closesMenu = e.closesMenu;
   return choice;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/EditorCommand.h"
+
 #include <string>
 #include <vector>
 
@@ -24,40 +26,6 @@ extern const char* const SHADOWS;
 extern const char* const SAVE_LOAD;
 }  // namespace menu_title
 
-enum class MenuAction {
-  None,
-  // Opens the menu titled as the entry.
-  OpenSubmenu,
-  PreviousCubeType,
-  NextCubeType,
-  RemoveLastCubeType,
-  ModifyCubeType,
-  AddCubeType,
-  // value: the cube type index.
-  SelectCubeType,
-  PreviousScriptObjectType,
-  NextScriptObjectType,
-  // value: the variant, 0 to 4.
-  GenerateRegion,
-  // value: regions per side, 8 or 32.
-  GenerateHeightmap,
-  // value: the new setting.
-  SetAdditionalRandomCubes,
-  SetHeightmapSubdivision,
-  SetHeightFactor,
-  CloseMenu,
-  DeleteAtCursor,
-  DeleteNearest,
-  ClearRegion,
-  // value: half the edge of the box of regions cleared around the cursor.
-  ClearRegionsAround,
-  ClearAllRegions,
-  ShadowsRegion,
-  ShadowsAll,
-  SaveWorld,
-  LoadWorld,
-};
-
 // Where a submenu opens and what becomes of the menu it was opened from.
 enum class SubmenuPlacement {
   // The parent's position + (50, 50); the parent closes.
@@ -67,8 +35,8 @@ enum class SubmenuPlacement {
 };
 
 struct MenuChoice {
-  MenuAction action = MenuAction::None;
-  int value = 0;
+  // The command with its value and the menu entries' options.
+  EditorAction action;
   SubmenuPlacement placement = SubmenuPlacement::BelowReplacingParent;
   // The menu closes once the action ran.
   bool closesMenu = false;
@@ -81,8 +49,8 @@ std::vector<std::string> menuEntries(const std::string& title);
 // The entries of a generation settings menu, " <= " after the current one.
 std::vector<std::string> settingMenuEntries(const std::string& title, const GenerationSettings& settings);
 
-// What entry `entry` of the menu does; None for a title or entry without
-// an action.
+// What entry `entry` of the menu does; the command None for a title or
+// entry without an action.
 MenuChoice menuChoice(const std::string& title, int entry);
 
 // Text appended to the entry of the setting in force.

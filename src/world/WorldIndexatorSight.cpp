@@ -35,7 +35,7 @@ void WorldIndexator::makeRegionSight(Int3 posIndex, WorldRegion& region) {
   for (int a = 0; a < 3; ++a) corner[a] = static_cast<float>(tableRegionOrigin[a] + posIndex[a]) * regionSize;
   WorldDisplay& screen = *display;
   const bool allOpaque = screen.sightFault() == SightFault::OPAQUE_BLENDED;
-  region.sight = regionSight(region.cubeZones, corner, regionSize, [&screen, allOpaque](uint32_t texture) {
+  region.sight = regionSight(region.zones(), corner, regionSize, [&screen, allOpaque](uint32_t texture) {
     return allOpaque || screen.isTextureOpaque(texture);
   });
 }

@@ -1,4 +1,4 @@
-"""The options menu and the full-screen argument."""
+"""The options menu."""
 
 from harness import SHELL_FILES, Game, check
 
@@ -34,17 +34,3 @@ def test_options_items_take_effect():
         game.expect_exit(0)
         check("Set to windowed mode 800x600" not in game.lines(), "windowed item acted after full screen")
 
-
-def test_fullscreen_only_as_the_second_argument():
-    with Game(files=SHELL_FILES, args=["--fullscreen"], window_size=None) as game:
-        game.wait_ready()
-        game.wait_for_line("Rescaling to (1024,768)")
-        game.key("Escape", "q")
-        game.expect_exit(0)
-    for args in (["x", "--fullscreen"], ["--Fullscreen"]):
-        with Game(files=SHELL_FILES, args=args) as game:
-            game.wait_ready()
-            game.key("Escape", "q")
-            game.expect_exit(0)
-            check(not any(line.startswith("Rescaling") for line in game.lines()),
-                  "%r changed the window:\n%s" % (args, game.stdout))

@@ -87,9 +87,9 @@ TEST(EditorKeyMap, KeyAndHeldKeysGiveTheCommand) {
       {'1', "", C::MoveCursor, 0},
   };
   for (const KeyRow& row : rows) {
-    const EditorKeyChoice choice = editorKeyCommand(row.key, held(row.heldKeys));
+    const EditorAction choice = editorKeyCommand(row.key, held(row.heldKeys));
     EXPECT_EQ(choice.command, row.command) << row.key << " with " << row.heldKeys;
-    EXPECT_EQ(choice.variant, row.variant) << row.key << " with " << row.heldKeys;
+    EXPECT_EQ(choice.value, row.variant) << row.key << " with " << row.heldKeys;
   }
 }
 
@@ -98,7 +98,7 @@ TEST(EditorKeyMap, TheHelpPictureExplainsEveryCommand) {
   for (const content::EditorHelpSection& section : content::editorHelpSections())
     for (const content::EditorHelpLine& line : section.lines)
       explained.insert(line.commands.begin(), line.commands.end());
-  for (int command = static_cast<int>(C::None) + 1; command < static_cast<int>(C::Count); ++command)
+  for (int command = static_cast<int>(C::None) + 1; command < static_cast<int>(FIRST_MENU_ONLY_COMMAND); ++command)
     EXPECT_EQ(explained.count(static_cast<C>(command)), 1u) << command;
 }
 

@@ -50,8 +50,8 @@ class MenuStackTest : public ::testing::Test {
   }
   size_t zones() {
     size_t n = 0;
-    for (const auto& region : h.indexator().tableRegions)
-      if (region != nullptr) n += region->cubeZones.size();
+    for (const auto& region : h.indexator().regions())
+      if (region != nullptr) n += region->zones().size();
     return n;
   }
 

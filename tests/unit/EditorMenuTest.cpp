@@ -1,3 +1,4 @@
+#include "editor/EditorKeyMap.h"
 #include "editor/EditorMenu.h"
 #include "editor/EditorMenuTree.h"
 #include "generation/Editor3DWorldGeneration.h"
@@ -104,7 +105,7 @@ TEST(EditorMenuWidth, TitleAndEntriesAsTheFontMeasures) {
 struct TreeRow {
   const char* title;
   const char* entry;
-  MenuAction action;
+  EditorCommand action;
   int value;
   bool closesMenu;
   SubmenuPlacement placement;
@@ -112,7 +113,7 @@ struct TreeRow {
 
 constexpr SubmenuPlacement BELOW = SubmenuPlacement::BelowReplacingParent;
 constexpr SubmenuPlacement HOME = SubmenuPlacement::AtHome;
-using A = MenuAction;
+using A = EditorCommand;
 
 const std::vector<TreeRow>& treeRows() {
   static const std::vector<TreeRow> rows = {
@@ -191,8 +192,8 @@ TEST(EditorMenuTree, EveryMenuHasItsEntriesInOrderWithTheirActions) {
     const std::vector<std::string> entries = menuEntries(row.title);
     const int index = static_cast<int>(std::find(entries.begin(), entries.end(), row.entry) - entries.begin());
     const MenuChoice choice = menuChoice(row.title, index);
-    EXPECT_EQ(choice.action, row.action) << row.title << " / " << row.entry;
-    EXPECT_EQ(choice.value, row.value) << row.entry;
+    EXPECT_EQ(choice.action.command, row.action) << row.title << " / " << row.entry;
+    EXPECT_EQ(choice.action.value, row.value) << row.entry;
     EXPECT_EQ(choice.closesMenu, row.closesMenu) << row.entry;
     if (row.action == A::OpenSubmenu) {
       EXPECT_EQ(choice.placement, row.placement) << row.entry;
@@ -203,12 +204,12 @@ TEST(EditorMenuTree, EveryMenuHasItsEntriesInOrderWithTheirActions) {
 TEST(EditorMenuTree, MenusWithoutFixedEntriesAndUnknownChoices) {
   EXPECT_TRUE(menuEntries("Help").empty());
   EXPECT_TRUE(menuEntries("Select a cube type").empty());
-  EXPECT_EQ(menuChoice("Select a cube type", 7).action, A::SelectCubeType);
-  EXPECT_EQ(menuChoice("Select a cube type", 7).value, 7);
-  EXPECT_EQ(menuChoice("Help", 0).action, A::None);
-  EXPECT_EQ(menuChoice("Menu", 7).action, A::None);
-  EXPECT_EQ(menuChoice("Menu", -1).action, A::None);
-  EXPECT_EQ(menuChoice("No such menu", 0).action, A::None);
+  EXPECT_EQ(menuChoice("Select a cube type", 7).action.command, A::SelectCubeType);
+  EXPECT_EQ(menuChoice("Select a cube type", 7).action.value, 7);
+  EXPECT_EQ(menuChoice("Help", 0).action.command, A::None);
+  EXPECT_EQ(menuChoice("Menu", 7).action.command, A::None);
+  EXPECT_EQ(menuChoice("Menu", -1).action.command, A::None);
+  EXPECT_EQ(menuChoice("No such menu", 0).action.command, A::None);
 }
 
 TEST(EditorMenuTree, SettingsMenusMarkTheSettingInForce) {
@@ -225,6 +226,54 @@ TEST(EditorMenuTree, SettingsMenusMarkTheSettingInForce) {
             (std::vector<std::string>{"x1 (small)", "x2 (medium)", "x4 (big) <= "}));
   EXPECT_EQ(settingMenuEntries("Configure number of additional random cubes", settings)[0], "None <= ");
   EXPECT_TRUE(settingMenuEntries("Menu", settings).empty());
+}
+
+// An entry whose label names a key runs the key's command with the key's
+// value; they differ only in the options named for it.
+TEST(EditorMenuTree, EntriesWithAKeyHintRunTheKeysCommand) {
+  struct HintRow {
+    const char* title;
+    int entry;
+    int key;
+    bool f2, f3;
+    int digit;  // 1 to 4 held, 0 none
+  };
+  const HintRow rows[] = {
+      {"Cube aggregate types", 3, 'r', false, true, 0},
+      {"Cube aggregate types", 4, 'm', false, true, 0},
+      {"Cube aggregate types", 5, 'q', false, true, 0},
+      {"Generate landscapes", 3, 'g', false, false, 0},
+      {"Generate landscapes", 6, 'g', false, false, 3},
+      {"Generate landscapes", 9, 'g', true, false, 0},
+      {"Delete cubes and objects", 0, 127, false, false, 0},
+      {"Delete cubes and objects", 1, 'd', false, false, 0},
+      {"Delete cubes and objects", 2, 'd', true, false, 0},
+      {"Delete cubes and objects", 5, 127, true, false, 0},
+      {"Shadows calculation", 0, 'h', false, false, 0},
+      {"Shadows calculation", 1, 'h', true, false, 0},
+      {"Save and load", 0, 's', false, false, 0},
+      {"Save and load", 1, 'l', false, false, 0},
+  };
+  for (const HintRow& row : rows) {
+    EditorHeldKeys held;
+    held.f2 = row.f2;
+    held.f3 = row.f3;
+    if (row.digit > 0) held.digit[row.digit - 1] = true;
+    const EditorAction key = editorKeyCommand(row.key, held);
+    const EditorAction entry = menuChoice(row.title, row.entry).action;
+    const std::string where = std::string(row.title) + " / " + std::to_string(row.entry);
+    EXPECT_EQ(entry.command, key.command) << where;
+    // F2 + g is the 8 x 8 entry's generation, told by no value.
+    if (key.command != EditorCommand::GenerateHeightmap) {
+      EXPECT_EQ(entry.value, key.value) << where;
+    }
+    EXPECT_FALSE(key.compactTable) << where;
+    EXPECT_TRUE(entry.compactTable) << where;
+    EXPECT_FALSE(key.reportMissingHeightmap) << where;
+    EXPECT_EQ(entry.reportMissingHeightmap, entry.command == EditorCommand::GenerateHeightmap) << where;
+    EXPECT_EQ(key.selectLastButOne, key.command == EditorCommand::RemoveLastCubeType) << where;
+    EXPECT_FALSE(entry.selectLastButOne) << where;
+  }
 }
 
 }  // namespace

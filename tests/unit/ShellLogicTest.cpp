@@ -139,16 +139,6 @@ TEST(Menus, ViewDistanceStepsInSinglePrecision) {
   EXPECT_EQ(viewDistanceUp(1500.f), 1720.f);
 }
 
-TEST(CommandLine, FullscreenOnlyAsSecondArgument) {
-  const char* second[] = {"cubeworld", "--fullscreen"};
-  const char* third[] = {"cubeworld", "x", "--fullscreen"};
-  const char* capital[] = {"cubeworld", "--Fullscreen"};
-  EXPECT_TRUE(wantsFullscreen(2, second));
-  EXPECT_FALSE(wantsFullscreen(3, third));
-  EXPECT_FALSE(wantsFullscreen(2, capital));
-  EXPECT_FALSE(wantsFullscreen(1, second));
-}
-
 TEST(MainMenu, FrameRateText) {
   EXPECT_EQ(frameRateText(10000), "FPS: 100\n");
   EXPECT_EQ(frameRateText(30000), "FPS: 33.3333\n");
