@@ -3,6 +3,7 @@
 #include "render/WorldDisplay.h"
 
 #include <set>
+#include <utility>
 #include <vector>
 
 // A display with no window: the camera is wherever it is put, nothing is
@@ -49,6 +50,9 @@ class HeadlessWorldDisplay : public WorldDisplay {
   int nbBoxQueries = 0;
   Float3 lastBoxMin, lastBoxMax;
   bool showsBoxes = true;
+  // Every box asked about, while set.
+  bool keepsBoxes = false;
+  std::vector<std::pair<Float3, Float3>> boxes;
   // The sight of the region pass: none unless a test gives one.
   bool hasSightView = false;
   SightView sightView;

@@ -341,3 +341,80 @@ TEST(ProjectionSight, EyeAndNearPlaneReachOfAPerspectiveView) {
   float flat[16] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   EXPECT_FALSE(sightFromMatrices(projection, flat, view));
 }
+
+namespace {
+
+// A row of regions along x from the camera's: full stone regions at the
+// given x indices, and a small stone block in region 4 whose buffers are
+// asked about with its own box when they are drawn.
+class RegionPassOfARow : public ::testing::Test {
+ protected:
+  RegionPassOfARow() {
+    stone = world.addType(true);
+    cubeTypeManager->getCubeType(stone)->loadTextures();
+    for (int f = 0; f < NB_CUBE_FACES; ++f)
+      for (bool shadowed : {false, true})
+        world.display->opaqueTextures.insert(cubeTypeManager->getCubeType(stone)->faceTextureName(f, shadowed));
+    world.display->hasSightView = true;
+    world.display->cameraPosition = Float3(160.f, 160.f, 160.f);
+    world.display->sightView.eye = world.display->cameraPosition;
+    world.display->sightView.nearReach = 0.2f;
+    world.indexator().visibleDistance = 1500.f;
+    EXPECT_TRUE(world.world->addCubeZone(Float3(20, 20, 20), Float3(4 * 320 + 160, 160, 160), stone));
+  }
+
+  void fillRegion(int x) {
+    EXPECT_TRUE(world.world->addCubeZone(Float3(320, 320, 320), Float3(x * 320.f + 160, 160, 160), stone));
+  }
+
+  // Draws a frame; whether the block's buffers were drawn, and the log.
+  bool blockDrawn(std::string& log) {
+    world.display->boxes.clear();
+    world.display->keepsBoxes = true;
+    CoutCapture out;
+    world.indexator().manage();
+    world.indexator().draw(false);
+    log = out.text();
+    world.display->keepsBoxes = false;
+    // The runs of each face buffer are asked about when they are drawn.
+    const Float3 min(4 * 320 + 150, 150, 150), max(4 * 320 + 170, 170, 170);
+    for (const auto& box : world.display->boxes)
+      if (box.first >= min && box.second <= max && !(box.first == min && box.second == max)) return true;
+    return false;
+  }
+
+  HeadlessWorld world;
+  int stone = 0;
+};
+
+}  // namespace
+
+TEST_F(RegionPassOfARow, ARegionBehindTwoFullRegionsIsBuiltAndLoggedButNotDrawn) {
+  fillRegion(2);
+  fillRegion(3);
+  std::string log;
+  EXPECT_FALSE(blockDrawn(log));
+  EXPECT_NE(log.find("Loaded 3 regions"), std::string::npos) << log;
+  // Without a view to walk from, it is drawn.
+  world.display->hasSightView = false;
+  EXPECT_TRUE(blockDrawn(log));
+  EXPECT_EQ(log, "");
+}
+
+TEST_F(RegionPassOfARow, OneFullRegionHidesNothingAndAnEyeInsideTheStoneOpensIt) {
+  fillRegion(3);
+  std::string log;
+  // A line of sight may pass between faces of region 3 into region 4.
+  EXPECT_TRUE(blockDrawn(log));
+  fillRegion(2);
+  EXPECT_FALSE(blockDrawn(log));
+  // The eye within region 2's stone (its near plane cuts into it).
+  world.display->sightView.eye = Float3(639.9f, 160.f, 160.f);
+  EXPECT_TRUE(blockDrawn(log));
+  world.display->sightView.eye = Float3(160.f, 160.f, 160.f);
+  EXPECT_FALSE(blockDrawn(log));
+  // Stone that is not opaque is no wall.
+  world.display->opaqueTextures.clear();
+  world.indexator().dropAllGeometry();
+  EXPECT_TRUE(blockDrawn(log));
+}
