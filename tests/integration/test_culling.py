@@ -391,18 +391,22 @@ def left_out(sight_lines):
 
 def test_sight_pictures_with_and_without_culling_are_identical():
     """Regions open space cannot show are left out (inside the cave), the
-    pictures stay the same; counting the glass as opaque leaves out the
-    grass block seen through both windows, and the pictures catch it."""
+    pictures stay the same; test faults that leave out regions that do show
+    change the pictures."""
     world = sight_world()
     sight_lines = []
     compare_configurations("sight", world, SIGHT_VIEWS, NO_OBJECTS,
                            configurations=[("culled", SIGHT_REPORT), CONFIGURATIONS[2]], sight_lines=sight_lines)
     check(max(left_out(sight_lines)) > 0, "no region was left out: %r" % sight_lines)
-    window = [SIGHT_VIEWS[3]]
-    try:
-        compare_configurations("sight-fault", world, window, NO_OBJECTS, configurations=[
-            ("glass-opaque", {"CUBEWORLD_TEST_SIGHT_FAULT": "opaque-blended"}), CONFIGURATIONS[2]])
-    except CaseFailure as failure:
-        check("pixels differ" in str(failure), "unexpected failure: %s" % failure)
-    else:
-        check(False, "with the glass counted as opaque the window view did not change")
+    # Each fault leaves out a region that shows: counting the glass as
+    # opaque, the grass block seen through both windows; letting no line of
+    # sight pass between two faces, stone of the next regions seen between
+    # the tunnel's faces (29 pixels).
+    for fault, view in (("opaque-blended", SIGHT_VIEWS[3]), ("gaps-ignored", SIGHT_VIEWS[1])):
+        try:
+            compare_configurations("sight-" + fault, world, [view], NO_OBJECTS, configurations=[
+                (fault, {"CUBEWORLD_TEST_SIGHT_FAULT": fault}), CONFIGURATIONS[2]])
+        except CaseFailure as failure:
+            check("pixels differ" in str(failure), "unexpected failure: %s" % failure)
+        else:
+            check(False, "with the fault %s the view did not change" % fault)
