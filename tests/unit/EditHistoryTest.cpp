@@ -151,6 +151,9 @@ TEST_F(HistoryTest, UndoAllGivesTheFileOfBeforeAndRedoAllTheFileOfAfter) {
     key(' ');
     at(Int3(4, 5, 4));
     key(18);
+    // Type 2 (the tower's) by type 1.
+    editor.prompt.answer = "2";
+    key(13);
   };
   const auto deleteFromMenu = [&] {
     at(Int3(1, 1, 1));
