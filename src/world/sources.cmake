@@ -10,9 +10,11 @@ list(APPEND CUBEWORLD_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/CubeTypeManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CubeZone.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CustomObject.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DeferredTextureOffsets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FakeCubeTextureSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IndexedWorld.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LiteralHiddenFaceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RegionGeometryAhead.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShadowTriangleLists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpriteCubeTextureSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StdRand.cpp

@@ -31,8 +31,9 @@ function lua_onInitGame()
   -- the left/right arrows turn, space jumps, the mouse looks around.
   setPlayerMovementWalk()
   setPlayerPosition(START[1], START[2], START[3])
-  -- The camera looks 15 degrees down from 40 units behind the player.
-  setCameraAngleAndDistance(-15, 0, 40)
+  -- The camera looks 15 degrees down from 40 units behind the player,
+  -- towards +z: where the editor's up arrow (and the guide's house) goes.
+  setCameraAngleAndDistance(-15, 180, 40)
 end
 
 function lua_onUninitGame()
@@ -97,10 +98,11 @@ function lua_loop()
   draw2DWorld()
   local width, height = getWindowSize()
   if isEditorMode() == 1 then
-    -- Right, under the Menu button: the editor's own overlay uses the top
-    -- left (cube type and pictures, the cube type dialog), the bottom left
-    -- (object type, the dialog's prompt) and the top right corner (Menu).
-    drawShadowedText("Editor   a: play", width - 230, 40)
+    -- Right, under the Menu button and the cursor's cell: the editor's own
+    -- overlay uses the top left (cube type and pictures, the cube type
+    -- dialog), the bottom left (object type, the dialog's prompt) and the
+    -- top right corner (Menu, the cursor's cell).
+    drawShadowedText("Editor   a: play", width - 230, 76)
   else
     drawShadowedText("e d s f: walk   space: jump   a: editor", 12, height - 34)
   end
