@@ -190,10 +190,11 @@ class Editor3D {
   // The key of an open prompt, and what its answer does.
   void handlePromptKey(unsigned char key);
   // Prefabs (Editor3DPrefabs.cpp): the clipboard saved as, or loaded from,
-  // a world file in the game folder's "prefabs/".
+  // a world file in the game folder's "prefabs/"; a voxel model loaded.
   void askPrefabName(bool save);
   void savePrefab(const std::string& answer);
   void loadPrefab(const std::string& answer);
+  void loadVoxelModel(const std::string& path);
 
   void drawPrompt(Font& font, int y);
   // Counts a frame of the notice; true once it has been shown long enough.

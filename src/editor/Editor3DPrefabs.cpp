@@ -1,9 +1,12 @@
 // The editor's prefabs: the clipboard saved as a world file in the game
-// folder's "prefabs/", and such a file loaded into the clipboard.
+// folder's "prefabs/", and such a file (or a voxel model) loaded into the
+// clipboard.
 #include "editor/Editor3D.h"
 
 #include "core/Fatal.h"
 #include "core/Support.h"
+#include "voxel/VoxContent.h"
+#include "voxel/VoxPictures.h"
 #include "world/BoxContentFile.h"
 #include "world/IndexedWorld.h"
 
@@ -15,7 +18,6 @@ namespace {
 
 constexpr const char* PREFAB_FOLDER = "prefabs";
 constexpr const char* PREFAB_SUFFIX = ".dat";
-constexpr const char* VOX_SUFFIX = ".vox";
 
 bool endsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -90,17 +92,14 @@ void Editor3D::savePrefab(const std::string& answer) {
 }
 
 void Editor3D::loadPrefab(const std::string& answer) {
-  if (endsWith(answer, VOX_SUFFIX)) {
-    reportResult("Could not load prefab \"" + answer + "\", voxel models are not read by the editor yet");
-    return;
-  }
-  const std::string name = prefabName(answer);
+  const bool voxel = isVoxFileName(answer);
+  const std::string name = voxel ? answer.substr(0, answer.size() - 4) : prefabName(answer);
   if (!isPlainPrefabName(name)) {
     reportResult("Could not load prefab \"" + answer + "\", a name is a plain file name in prefabs/");
     return;
   }
-  lastPrefabName = name;
-  const std::string path = prefabPath(name);
+  lastPrefabName = voxel ? answer : name;
+  const std::string path = voxel ? std::string(PREFAB_FOLDER) + "/" + answer : prefabPath(name);
   struct stat info;
   if (::lstat(path.c_str(), &info) != 0) {
     reportResult("Could not load prefab " + path + ", no such file");
@@ -109,6 +108,10 @@ void Editor3D::loadPrefab(const std::string& answer) {
   // A link may lead out of the folder.
   if (!S_ISREG(info.st_mode)) {
     reportResult("Could not load prefab " + path + ", it is not a plain file");
+    return;
+  }
+  if (voxel) {
+    loadVoxelModel(path);
     return;
   }
   BoxContent content;
@@ -120,4 +123,23 @@ void Editor3D::loadPrefab(const std::string& answer) {
   }
   clipboard.hold(std::move(content));
   reportResult("Loaded prefab " + path + " into the clipboard: " + contentText(clipboard.content()));
+}
+
+void Editor3D::loadVoxelModel(const std::string& path) {
+  VoxContent model;
+  std::string error;
+  if (!loadVoxContentFile(path, model, error)) {
+    reportResult("Could not load prefab " + path + ": " + error);
+    return;
+  }
+  // Pasting appends a type per colour: its pictures must be there first.
+  int nbPictures = 0;
+  const std::string problem = writeMissingVoxPictures(".", model.colours, nbPictures);
+  if (!problem.empty()) {
+    reportResult("Could not load prefab " + path + ": " + problem);
+    return;
+  }
+  clipboard.hold(std::move(model.content));
+  reportResult("Loaded prefab " + path + " into the clipboard: " + contentText(clipboard.content()) + ", " +
+               intToString(nbPictures) + " colour pictures written");
 }

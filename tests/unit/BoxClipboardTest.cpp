@@ -611,6 +611,53 @@ TEST_F(ClipboardTest, PrefabsAreSavedAndLoadedThroughThePrompt) {
   EXPECT_FALSE(std::filesystem::exists(game.path() + "/world.dat"));
 }
 
+// A voxel model in prefabs/ loads into the clipboard as its box content:
+// its colour pictures written, its types appended at the paste.
+TEST_F(ClipboardTest, AVoxelModelLoadsIntoTheClipboardAndPastes) {
+  ScopedScratchFolder game;
+  CurrentFolder inGame(game.path());
+  const auto i32 = [](uint32_t v) {
+    std::string bytes;
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>(v >> (8 * i));
+    return bytes;
+  };
+  // A 2 x 3 x 1 model (z up), two voxels of palette colour 1 at y = 0.
+  const std::string sizeChunk = "SIZE" + i32(12) + i32(0) + i32(2) + i32(3) + i32(1);
+  const std::string voxels = "XYZI" + i32(12) + i32(0) + i32(2) + std::string("\0\0\0\1\1\0\0\1", 8);
+  game.write("prefabs/bar.vox", "VOX " + i32(150) + "MAIN" + i32(0) +
+                                    i32(static_cast<uint32_t>(sizeChunk.size() + voxels.size())) + sizeChunk + voxels);
+  game.write("prefabs/bad.vox", "VOZ 1234");
+  const auto answer = [&](const std::string& text) {
+    key(CTRL_O);
+    editor.prompt.answer = text;
+    key(13);
+  };
+  CoutCapture out;
+  answer("bar.vox");
+  // Its box as the model's size gives it, turned z up: 2 x 1 x 3.
+  EXPECT_EQ(out.text(),
+            "Loaded prefab prefabs/bar.vox into the clipboard: 1 zones, 0 objects, size 2 1 3, 2 colour "
+            "pictures written\n");
+  EXPECT_EQ(editor.prompt.answer, "bar.vox");
+  out.clear();
+  pasteAt(Int3(100, 0, 100));
+  const std::string text = out.text();
+  EXPECT_NE(text.find("Pasted 1 zones, 0 objects at 100 0 100, 1 cube aggregate types added\n"), std::string::npos)
+      << text;
+  const CellTypes pasted = cellTypes(h.indexator(), CellBox{Int3(100, 0, 100), Int3(102, 1, 103)});
+  EXPECT_EQ(pasted.at(Cell(100, 0, 102)), 3);
+  EXPECT_EQ(pasted.at(Cell(101, 0, 102)), 3);
+  EXPECT_EQ(pasted.at(Cell(100, 0, 100)), NOTHING);
+  out.clear();
+  answer("bad.vox");
+  EXPECT_EQ(out.text(),
+            "Could not load prefab prefabs/bad.vox: byte 0: not a voxel model (it does not start with \"VOX \")\n");
+  out.clear();
+  answer("../bar.vox");
+  EXPECT_EQ(out.text(), "Could not load prefab \"../bar.vox\", a name is a plain file name in prefabs/\n");
+  EXPECT_EQ(editor.clipboard.getSize(), Int3(2, 1, 3));
+}
+
 // The toolkit's F4 has the low byte of Ctrl+C: only the whole code copies.
 TEST_F(ClipboardTest, F4DoesNotCopyButCtrlCDoes) {
   KeyboardManager keyboard;
