@@ -204,6 +204,8 @@ def vox_cases(rng):
     plain = random_model(rng, (5, 4, 6), sorted(DEFAULT_COLOURS), 0.6)
     cells, size = placed_cells([plain], [(0, None, None)], DEFAULT_COLOURS)
     cases.append(("default palette", vox.vox_file([vox.model(*plain)]), cells, size))
+    # No voxel at all: the box is only cleared.
+    cases.append(("empty", vox.vox_file([vox.model((4, 3, 6), [])]), {}, (4, 6, 3)))
     return cases
 
 
@@ -293,6 +295,8 @@ def check_vox_pastes(tool, folder, failures):
             continue
         summary, types, _ = result
         names = sorted(set(cells.values()))
+        failures.check(int(summary.group(9)) >= len(names) and (int(summary.group(9)) == 0) == (not names),
+                       "%s: %s zones for %d colours" % (label, summary.group(9), len(names)))
         failures.check(int(summary.group(12)) == len(names),
                        "%s: %s types added, the model has %d colours" % (label, summary.group(12), len(names)))
         failures.check(int(summary.group(13)) == 2 * len(names), "%s: %s pictures written" % (label, summary.group(13)))
@@ -360,6 +364,9 @@ def check_bad_input(tool, folder, failures):
          ["world.dat", "m.vox", "0", "0", "0"], True, 1, "world.dat: error: the game's loader refuses this file"),
         ("box beyond the world", {"m.vox": good}, ["world.dat", "m.vox", "2000000000", "0", "0"], True, 1,
          "error: the world cannot hold the box at (2000000000, 0, 0)"),
+        ("empty model's box beyond the world", {"m.vox": vox.vox_file([vox.model((2, 2, 2), [])])},
+         ["world.dat", "m.vox", "0", "-2147483647", "0"], True, 1,
+         "error: the world cannot hold the box at (0, -2147483647, 0)"),
         ("not in a game folder", {"m.vox": good}, ["world.dat", "m.vox", "0", "0", "0"], False, 1,
          "error: paste runs in a game folder"),
         ("coordinate not a number", {"m.vox": good}, ["world.dat", "m.vox", "1.5", "0", "0"], True, 2,

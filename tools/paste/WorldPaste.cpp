@@ -5,12 +5,17 @@
 #include "voxel/VoxContent.h"
 #include "voxel/VoxPictures.h"
 #include "world/BoxContent.h"
+#include "world/BoxEditing.h"
 #include "world/BoxContentFile.h"
 #include "world/BoxPlacement.h"
+#include "world/CellBox.h"
+#include "world/CubeGrid.h"
 #include "world/CubeTextureSource.h"
 #include "world/FakeCubeTextureSource.h"
 #include "world/IndexedWorld.h"
+#include "world/WorldIndexator.h"
 
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -74,6 +79,29 @@ bool readSource(const std::string& path, Source& source) {
   return true;
 }
 
+// An empty content (a voxel model without voxels) clears its box (the
+// placement of a content leaves the world as it is when there is nothing
+// to place); not placed when the box lies beyond the world's regions.
+BoxPlacement clearBox(IndexedWorld& world, Int3 size, Int3 corner) {
+  WorldIndexator& indexator = world.getWorldIndexator();
+  const int64_t regionCubes = cubesPerRegion(indexator.regionSize);
+  BoxPlacement placed;
+  placed.placed = true;
+  for (int a = 0; a < 3; ++a) {
+    const int64_t last = static_cast<int64_t>(corner[a]) + size[a] - 1;
+    if (last > INT32_MAX || floorDivide(corner[a], regionCubes) < -WorldIndexator::MAX_REGION_INDEX ||
+        floorDivide(last, regionCubes) > WorldIndexator::MAX_REGION_INDEX)
+      placed.placed = false;
+  }
+  const CellBox box{corner, corner + size};
+  if (placed.placed && !box.isFlat()) {
+    const BoxRemoval removal = removeInsideBox(indexator, box);
+    placed.nbZonesRemoved = removal.nbZones;
+    placed.nbObjectsRemoved = removal.nbObjects;
+  }
+  return placed;
+}
+
 int paste(const std::string& worldFile, const std::string& sourcePath, Int3 corner, const std::string& gameFolder,
           IndexedWorld& world) {
   try {
@@ -89,7 +117,8 @@ int paste(const std::string& worldFile, const std::string& sourcePath, Int3 corn
   try {
     // Appending a type logs a line of the game's.
     QuietLog quiet;
-    placed = placeBoxContent(world, source.content, corner);
+    placed = source.content.isEmpty() ? clearBox(world, source.content.size, corner)
+                                      : placeBoxContent(world, source.content, corner);
   } catch (const PasteRefused&) {
     std::cout << worldFile << ": error: the paste stopped (its report is on standard error); nothing written\n";
     return 1;
