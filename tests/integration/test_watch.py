@@ -124,7 +124,7 @@ def test_a_change_reloads_an_error_pauses_and_the_fix_reloads():
         check(game.stdout.count("==== Reload script file") == 4, "not one reload per change:\n" + game.stdout)
 
 
-def test_errors_at_load_and_past_the_time_limit_pause_and_the_menus_still_quit():
+def test_errors_at_load_at_the_start_and_past_the_time_limit_pause_and_the_menus_still_quit():
     # A syntax error at the start, then a loop that never ends: both are
     # shown, neither ends the program.
     write = {"world.dat": two_region_world(), "world.lua": "function lua_loop("}
@@ -132,12 +132,19 @@ def test_errors_at_load_and_past_the_time_limit_pause_and_the_menus_still_quit()
         game.wait_ready()
         game.wait_for_line("lua ('in file world.lua'): world.lua:1:", stream="stderr")
         game.wait_for_screen(error_shown, "the syntax error")
-        replace_script(game, coloured(dict(FIRST, error="while true do end")), 1)
+        # A start that fails after loading a sprite: the script is not ended,
+        # the engine gives the sprite back at the next reload (else the end
+        # of the run would report it).
+        replace_script(game, coloured(FIRST).replace(
+            'print("first starts")', 'kept = load2DSprite("loading.png") error("after the sprite")'), 1)
+        game.wait_for_line("lua ('calling function lua_onInitGame'): world.lua:2: after the sprite", stream="stderr")
+        replace_script(game, coloured(dict(FIRST, error="while true do end")), 2)
+        game.wait_for_line("==== Gave back 1 models and sprites the old script still held")
         game.wait_for_line("lua ('calling function lua_loop'): world.lua:9: the call ran longer than the script time "
                            "limit of 0.5 s", stream="stderr")
         game.wait_for_screen(error_shown, "the stopped loop")
         # An engine function called with the wrong number of arguments.
-        replace_script(game, coloured(dict(FIRST, error="drawText(1, 2)")), 2)
+        replace_script(game, coloured(dict(FIRST, error="drawText(1, 2)")), 3)
         game.wait_for_line("lua ('calling function lua_loop'): world.lua:9: drawText: wrong number of arguments "
                            "(argc == 3)", stream="stderr")
         game.key("Escape")
