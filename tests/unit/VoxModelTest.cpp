@@ -60,13 +60,17 @@ Bytes voxelChunk(const std::vector<VoxVoxel>& voxels) {
   for (const VoxVoxel& v : voxels) c.insert(c.end(), {v.x, v.y, v.z, v.colour});
   return chunk("XYZI", c);
 }
-Bytes transformChunk(int id, int child, const std::string& rotation, const std::string& translation) {
+Bytes transformChunk(int id, int child, const std::string& rotation, const std::string& translation,
+                     bool hidden = false, int layer = 0) {
   Bytes c;
   put32(c, id);
-  putDict(c, {});
+  if (hidden)
+    putDict(c, {{"_name", "helper"}, {"_hidden", "1"}});
+  else
+    putDict(c, {});
   put32(c, child);
   put32(c, 0xffffffffu);
-  put32(c, 0);
+  put32(c, layer);
   put32(c, 1);
   std::vector<std::pair<std::string, std::string>> frame;
   if (!rotation.empty()) frame.emplace_back("_r", rotation);
@@ -274,6 +278,24 @@ TEST(VoxSceneTest, SceneTurnsAndMovesEachModelAboutItsCentre) {
   EXPECT_EQ(size, Int3(10, 6, 2));
   const std::map<Cell, int> expected = {{Cell(9, 0, 1), 1}, {Cell(9, 0, 0), 2}, {Cell(0, 5, 1), 3}, {Cell(0, 3, 1), 4}};
   EXPECT_EQ(cells, expected);
+}
+
+TEST(VoxSceneTest, HiddenNodesAndLayersShowNothing) {
+  Bytes hiddenLayer;
+  put32(hiddenLayer, 3);
+  putDict(hiddenLayer, {{"_hidden", "1"}});
+  put32(hiddenLayer, 0xffffffffu);
+  Bytes shownLayer;
+  put32(shownLayer, 1);
+  putDict(shownLayer, {{"_hidden", "0"}});
+  put32(shownLayer, 0xffffffffu);
+  const VoxFile file = readGood(
+      voxFile({sizeChunk(1, 1, 1), voxelChunk({{0, 0, 0, 1}}), transformChunk(0, 1, "", ""), groupChunk(1, {2, 4, 6}),
+               transformChunk(2, 3, "", "5 0 0", true), shapeChunk(3, 0), transformChunk(4, 5, "", "0 5 0", false, 3),
+               shapeChunk(5, 0), transformChunk(6, 7, "", "0 0 5", false, 1), shapeChunk(7, 0),
+               chunk("LAYR", hiddenLayer), chunk("LAYR", shownLayer)}));
+  ASSERT_EQ(file.placements.size(), 1u);
+  EXPECT_EQ(file.placements[0].translation, (std::array<int64_t, 3>{{0, 0, 5}}));
 }
 
 TEST(VoxSceneTest, LaterModelsWinWhereModelsOverlap) {
