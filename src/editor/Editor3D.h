@@ -126,6 +126,9 @@ class Editor3D {
   void handleDialogKey(unsigned char key);
   void finishDialog();
   bool dialogTypeStillExists() const;
+  // Reports a refused picture (`failed`: what could not be done); false
+  // when nothing was refused.
+  bool refusePicture(const std::string& failed, const FacePictureRefusal& refused);
   void startDialog(bool modify);
   void selectLastButOneCubeType();
   void removeLastCubeType(bool selectLastButOne);
