@@ -110,7 +110,7 @@ std::string resolvedPath(const std::string& path) {
   return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : std::string();
 }
 
-const char* const LEAVES_FOLDER = "the name leaves the picture folder";
+const char* const LEAVES_FOLDER = "leaves the picture folder";
 
 }  // namespace
 
@@ -124,7 +124,7 @@ std::string facePictureProblem(const std::string& folder, const std::string& nam
   const std::string picture = resolvedPath(folder + name);
   if (base.empty() || picture.compare(0, base.size() + 1, base + "/") != 0) return LEAVES_FOLDER;
   const std::string failure = imageLoadFailure(folder + name);
-  return failure.empty() ? failure : "the picture cannot be read (" + failure + ")";
+  return failure.empty() ? failure : "cannot be read (" + failure + ")";
 }
 
 FacePictureRefusal firstRefusedFacePicture(

@@ -60,12 +60,14 @@ int firstMissingFacePicture(const CubeFaceNames& names, const std::function<bool
 extern const char* const FACE_PICTURE_FOLDERS[2];
 
 // Why a face picture name leaves its folder by itself (an absolute path, a
-// ".." part); empty when it does not. The same for both folders.
+// ".." part), as a phrase after the name; empty when it does not. The same
+// for both folders.
 std::string facePictureNameProblem(const std::string& folder, const std::string& name);
 
 // Why the existing picture `name` of `folder` (one of FACE_PICTURE_FOLDERS)
 // cannot be a face picture: it is a link to outside the folder, or it does
-// not decode as a cube type will load it. Empty when it can be used.
+// not decode as a cube type will load it; a phrase after the name, empty
+// when it can be used.
 std::string facePictureProblem(const std::string& folder, const std::string& name);
 
 struct FacePictureRefusal {

@@ -162,6 +162,7 @@ class Editor3D {
 
   // Counts a frame of the notice; true once it has been shown long enough.
   bool noticeExpired();
+  void drawNotice(Font& drawFont, int w, int h);
   bool routePress(const MouseEvent& event, int nbObjectTypes);
   void keepInsideWindow(EditorMenu& menu);
   void openSubmenu(EditorMenu& parent, const MenuChoice& choice, const std::string& title);

@@ -115,7 +115,7 @@ void Editor3D::finishDialog() {
 bool Editor3D::refusePicture(const std::string& failed, const FacePictureRefusal& refused) {
   if (refused.face < 0) return false;
   const std::string& name = dialog.textureNames[static_cast<size_t>(refused.face)];
-  reportResult(failed + ", picture " + name + " in " + refused.folder + ": " + refused.reason,
-               refused.folder + name + ": " + refused.reason + ": nothing changed");
+  reportResult(failed + ", picture " + name + " in " + refused.folder + " " + refused.reason,
+               refused.folder + name + " " + refused.reason);
   return true;
 }

@@ -30,9 +30,10 @@ EditorMenu& Editor3D::openMenu(const EditorMenu* parent, const std::string& titl
 }
 
 void Editor3D::keepInsideWindow(EditorMenu& menu) {
-  // The width the drawing will give it, so that the close box is where it shows.
-  if (font != nullptr) menu.updateWidth(font->getMetrics());
-  menu.keepTitleBarInside(windowSize);
+  // The layout the drawing will give it, so that the close box is where it
+  // shows; a new menu opens where all of it can be seen.
+  if (font != nullptr) menu.updateWidth(font->getMetrics(), windowSize);
+  menu.keepInside(windowSize);
 }
 
 void Editor3D::fillMenu(EditorMenu& menu) {

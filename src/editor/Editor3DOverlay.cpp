@@ -32,7 +32,10 @@ const Float2 TEXT_SCALE(1.f, 1.f);
 constexpr std::chrono::seconds NOTICE_DURATION(3);
 constexpr int NOTICE_MIN_FRAMES = 30;
 constexpr int CURSOR_CELL_MARGIN = 10;
-constexpr int CURSOR_CELL_Y = 35;
+// The bottom lines: the script object type (left) and the cursor's cell
+// (right) above the notice line.
+constexpr int UPPER_BOTTOM_LINE = 50;
+constexpr int NOTICE_LINE = 30;
 
 void setColor(Color4 c) { glColor4ub(c.r, c.g, c.b, c.a); }
 
@@ -87,6 +90,14 @@ bool Editor3D::noticeExpired() {
   return noticeFrames > NOTICE_MIN_FRAMES && now - noticeShownAt > NOTICE_DURATION;
 }
 
+// A notice wider than the window is drawn smaller, to be read whole.
+void Editor3D::drawNotice(Font& drawFont, int w, int h) {
+  const int room = w - 20;
+  const int natural = drawFont.getTextWidth(-1, notice, 1.f);
+  const float scale = natural > room && natural > 0 ? static_cast<float>(room) / static_cast<float>(natural) : 1.f;
+  drawFont.drawText(Float2(scale, scale), notice.c_str(), 10, h - NOTICE_LINE);
+}
+
 void Editor3D::drawOverlay(Font& drawFont, int nbObjectTypes) {
   const Color4 remembered = GLManager::getCurrentColor();
   const Int2 sceneSize = deviceManager->scene2D->sceneSize;
@@ -97,14 +108,15 @@ void Editor3D::drawOverlay(Font& drawFont, int nbObjectTypes) {
   Scene2D::drawRect(Int2(w - 100, 0), Int2(w, 30), true);
   setColor(COLOR_WHITE);
   drawFont.drawText(TEXT_SCALE, "Menu", w - 100, 0);
-  // Under the button, right-aligned: a place no designed line and neither
-  // the demo's nor the starter's script text uses. Menus draw over it.
+  // Right-aligned on the line of the object type: a place no other line of
+  // the overlay, the dialog or the demo's and the starter's script text uses.
+  // Menus draw over it.
   const std::string cell = cursorCellText(cursor);
   drawFont.drawText(TEXT_SCALE, cell.c_str(), w - CURSOR_CELL_MARGIN - drawFont.getTextWidth(-1, cell, 1.f),
-                    CURSOR_CELL_Y);
+                    h - UPPER_BOTTOM_LINE);
   windowSize = deviceManager->windowSize;
   for (const std::unique_ptr<EditorMenu>& menu : openMenus) {
-    menu->updateWidth(drawFont.getMetrics());
+    menu->updateWidth(drawFont.getMetrics(), windowSize);
     menu->keepTitleBarInside(windowSize);
     menu->draw(drawFont);
   }
@@ -112,14 +124,13 @@ void Editor3D::drawOverlay(Font& drawFont, int nbObjectTypes) {
   setColor(COLOR_WHITE);
   if (!dialog.isOpen()) {
     const std::string objects = intToString(currentScriptObjectType) + " / " + intToString(nbObjectTypes);
-    drawFont.drawText(TEXT_SCALE, objects.c_str(), 10, h - 50);
+    drawFont.drawText(TEXT_SCALE, objects.c_str(), 10, h - UPPER_BOTTOM_LINE);
     CubeTypeManager& types = indexedWorld->getCubeTypeManager();
     const int count = types.getNbCubeType();
     if (count >= 1) {
-      for (int i = 0; i < count; ++i) {
-        CubeType* type = types.getCubeType(i);
-        type->shownInEditor = false;
-      }
+      // Every type counts as used (the lookup marks it) while the overlay
+      // shows: none loses its textures while the editor is on.
+      for (int i = 0; i < count; ++i) types.getCubeType(i)->shownInEditor = false;
       CHECK(currentCubeType >= 0 && currentCubeType < indexedWorld->getNbCubeType());
       CubeType* current = types.getCubeType(currentCubeType);
       current->loadTextures();
@@ -136,7 +147,7 @@ void Editor3D::drawOverlay(Font& drawFont, int nbObjectTypes) {
       drawFont.drawText(TEXT_SCALE, typesLine.c_str(), 10, 10);
     }
     if (noticeExpired()) notice.clear();
-    if (!notice.empty()) drawFont.drawText(TEXT_SCALE, notice.c_str(), 10, h - 30);
+    if (!notice.empty()) drawNotice(drawFont, w, h);
   } else {
     CHECK_AS(dialog.step <= CubeTypeDialog::NB_QUESTIONS, "false");
     const int lineHeight = drawFont.getPictureHeight();
@@ -153,7 +164,7 @@ void Editor3D::drawOverlay(Font& drawFont, int nbObjectTypes) {
         textEntry->draw(1.f);
       }
     }
-    drawFont.drawText(TEXT_SCALE, CubeTypeDialog::prompt(dialog.step), 10, h - 30);
+    drawFont.drawText(TEXT_SCALE, CubeTypeDialog::prompt(dialog.step), 10, h - NOTICE_LINE);
   }
   setColor(remembered);
 }

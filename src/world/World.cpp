@@ -30,7 +30,6 @@ const Float3 CAMERA_ABOVE_PLAYER(0.f, 10.f, 0.f);
 constexpr float FOG_DISTANCE_MARGIN = 400.f;
 constexpr float WATER_TILE_SIZE = 10.f;
 
-
 // The cursor's world position, each component truncated to an integer.
 Float3 editorLightOffset(Int3 cursor) {
   const Float3 p = Float3(cursor) * 10.f;
@@ -111,10 +110,12 @@ void World::update(lua_State* script) {
 
   scriptHost().objectScript = script;
   CubeTypeManager& cubeTypes = indexedWorld->getCubeTypeManager();
-  cubeTypes.clearUsedFlags();
   scriptObjects().beginPass();
   indexedWorld->getWorldIndexator().manage();
+  // What the last frame looked up after its management pass counts too: the
+  // editor's overlay marks every type while it shows.
   cubeTypes.freeUnusedTextures();
+  cubeTypes.clearUsedFlags();
   scriptObjects().endPass();
   if (!editorMode && !fullscreenPictureShown && !editor->isPicking) player->update(*this);
 }
@@ -157,8 +158,7 @@ void World::draw() {
 
 void World::draw2D(int nbObjectTypes) {
   fullscreenPictureShown = scriptHost().fullscreenPictureDrawn;
-  if (!fullscreenPictureShown && waterEnabled)
-    water->drawUnderwaterTint(deviceManager->scene3D->camera.position);
+  if (!fullscreenPictureShown && waterEnabled) water->drawUnderwaterTint(deviceManager->scene3D->camera.position);
   glColor4ub(255, 255, 255, 255);
   if (editorMode) editor->drawOverlay(*font, nbObjectTypes);
 }

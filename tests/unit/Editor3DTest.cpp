@@ -305,8 +305,8 @@ TEST_F(EditorTest, PicturesThatCannotBeLoadedAreRefusedAndNothingChanges) {
   std::ofstream("outside.png", std::ios::binary)
       .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   std::filesystem::copy_file("outside.png", "cube_shadowed_textures/outside.png");
-  const std::string unreadable = "the picture cannot be read (";
-  const std::string leaves = "the name leaves the picture folder";
+  const std::string unreadable = "cannot be read (";
+  const std::string leaves = "leaves the picture folder";
   struct Case {
     std::string name;
     std::string reason;  // the start of it; empty: the picture is taken
@@ -360,7 +360,7 @@ TEST_F(EditorTest, PicturesThatCannotBeLoadedAreRefusedAndNothingChanges) {
       const std::string failed =
           modify ? "Could not modify cube aggregate type " + std::to_string(editor.currentCubeType + 1)
                  : "Could not create new cube aggregate type";
-      const std::string line = failed + ", picture " + c.name + " in " + c.folder + ": " + c.reason;
+      const std::string line = failed + ", picture " + c.name + " in " + c.folder + " " + c.reason;
       EXPECT_NE(out.text().find(line), std::string::npos) << out.text();
       EXPECT_EQ(out.text().find("Could not", out.text().find("Could not") + 1), std::string::npos) << out.text();
       EXPECT_NE(editor.notice.find(c.reason), std::string::npos) << editor.notice;

@@ -98,8 +98,9 @@ function lua_loop()
   local width, height = getWindowSize()
   if isEditorMode() == 1 then
     -- Right, under the Menu button: the editor's own overlay uses the top
-    -- left (cube type and pictures, the cube type dialog), the bottom left
-    -- (object type, the dialog's prompt) and the top right corner (Menu).
+    -- left (cube type and pictures, the cube type dialog), the bottom lines
+    -- (object type and cursor cell, the notice line and the dialog's
+    -- prompt) and the top right corner (Menu).
     drawShadowedText("Editor   a: play", width - 230, 40)
   else
     drawShadowedText("e d s f: walk   space: jump   a: editor", 12, height - 34)
