@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
   world->addCubeType({"b.png", "b.png", "b.png", "b.png", "b.png", "b.png"}, true, true, true, true);
   generationSettings() = GenerationSettings{1, 1000, 4};
   generateHeightmapWorld(*world, Int3(0, -6, 0), 32, 0, 1, 32);
-  for (const auto& region : world->getWorldIndexator().tableRegions)
-    if (region) nbZones += static_cast<int64_t>(region->cubeZones.size());
+  for (const auto& region : world->getWorldIndexator().regions())
+    if (region) nbZones += static_cast<int64_t>(region->zones().size());
   generationSettings() = GenerationSettings{};
   report << "world: " << nbZones << " zones, " << world->getWorldIndexator().getNbCells() << " table cells\n";
 

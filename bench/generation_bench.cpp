@@ -78,8 +78,8 @@ void landscape(benchmark::State& state, GenerationSettings settings) {
     benchmark::DoNotOptimize(generateHeightmapWorld(*world, Int3(0, -6, 0), 32, 0, 1, 32));
     state.PauseTiming();
     nbZones = 0;
-    for (const auto& region : world->getWorldIndexator().tableRegions)
-      if (region) nbZones += static_cast<int64_t>(region->cubeZones.size());
+    for (const auto& region : world->getWorldIndexator().regions())
+      if (region) nbZones += static_cast<int64_t>(region->zones().size());
     world.reset();
     state.ResumeTiming();
   }

@@ -70,7 +70,8 @@ int denseRegion(std::ostream& report) {
   const Int3 p = indexator.getPosIndex(Float3(480.f, 100.f, 480.f));
   const std::vector<CubeZone*> occluders = indexator.collectOccluders(p.x(), p.z());
   const Float3 light = indexator.regionLightPosition(p);
-  std::vector<CubeZone>& zones = indexator.getRegion(p)->cubeZones;
+  WorldRegion::Edit edit = indexator.getRegion(p)->edit();
+  std::vector<CubeZone>& zones = edit.zones();
   report << "dense region: " << zones.size() << " zones, " << occluders.size() << " occluders\n";
 
   const std::vector<CubeZone> original = zones;
@@ -111,15 +112,15 @@ std::unique_ptr<IndexedWorld> heightmapLandscape(int n, GenerationSettings setti
 
 size_t nbZonesOf(const WorldIndexator& indexator) {
   size_t n = 0;
-  for (const auto& region : indexator.tableRegions)
-    if (region != nullptr) n += region->cubeZones.size();
+  for (const auto& region : indexator.regions())
+    if (region != nullptr) n += region->zones().size();
   return n;
 }
 
 size_t nbTrianglesOf(const WorldIndexator& indexator) {
   size_t n = 0;
-  for (const auto& region : indexator.tableRegions)
-    if (region != nullptr) n += nbPoints(region->cubeZones) / 3;
+  for (const auto& region : indexator.regions())
+    if (region != nullptr) n += nbPoints(region->zones()) / 3;
   return n;
 }
 
@@ -147,13 +148,13 @@ int threadRatio(std::ostream& report, int n, int nbThreads) {
   std::string oneLog, allLog;
   const double oneTime = timedPass(indexator, 1, oneLog);
   std::vector<std::vector<CubeZone>> one;
-  for (const auto& region : indexator.tableRegions)
-    if (region != nullptr) one.push_back(region->cubeZones);
+  for (const auto& region : indexator.regions())
+    if (region != nullptr) one.push_back(region->zones());
   const double allTime = timedPass(indexator, nbThreads, allLog);
   bool same = oneLog == allLog;
   size_t r = 0;
-  for (const auto& region : indexator.tableRegions)
-    if (region != nullptr) same = sameShadows(one[r++], region->cubeZones) && same;
+  for (const auto& region : indexator.regions())
+    if (region != nullptr) same = sameShadows(one[r++], region->zones()) && same;
   const double cores = static_cast<double>(sysconf(_SC_NPROCESSORS_ONLN));
   const double goal = std::min(0.5 * cores, 4.0 + (cores - 8.0) * 2.0 / 7.0);
   const double ratio = oneTime / allTime;

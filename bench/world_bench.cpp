@@ -112,8 +112,8 @@ BENCHMARK(BM_LoadWorld)->Unit(benchmark::kMillisecond);
 std::vector<std::vector<CubeZone>> hillsRegionZones(IndexedWorld& benchWorld) {
   worldRecipes::frameBench(benchWorld, 4);
   std::vector<std::vector<CubeZone>> regions;
-  for (const auto& region : benchWorld.getWorldIndexator().tableRegions)
-    if (region != nullptr && !region->cubeZones.empty()) regions.push_back(region->cubeZones);
+  for (const auto& region : benchWorld.getWorldIndexator().regions())
+    if (region != nullptr && !region->zones().empty()) regions.push_back(region->zones());
   return regions;
 }
 

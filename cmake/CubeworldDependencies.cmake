@@ -22,7 +22,7 @@ get_filename_component(CUBEWORLD_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 # includes from the folders before it (and its library's lower ones), never
 # from those after it. Each folder's sources.cmake lists its sources.
 set(CUBEWORLD_BASEKIT_FOLDERS core input image gl text model sound)
-set(CUBEWORLD_GAME_FOLDERS render world shadows generation actors editor script app)
+set(CUBEWORLD_GAME_FOLDERS render world shadows generation voxel actors editor script app)
 
 # __FILE__ names a source as the fatal report shows it: relative to the
 # project, without its subsystem folder (basekit_src/VBO.cpp, src/CubeZone.cpp).

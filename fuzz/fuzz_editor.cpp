@@ -87,11 +87,11 @@ std::vector<uint8_t> fileBytes(IndexedWorld& world) {
 
 void checkNothingTwice(WorldIndexator& indexator) {
   std::unordered_set<uint64_t> zones, objects;
-  for (const auto& region : indexator.tableRegions) {
+  for (const auto& region : indexator.regions()) {
     if (region == nullptr) continue;
-    for (const CubeZone& zone : region->cubeZones)
+    for (const CubeZone& zone : region->zones())
       if (!zones.insert(zone.identity).second) fuzzFinding("a zone exists twice");
-    for (const CustomObject& object : region->customObjects)
+    for (const CustomObject& object : region->objects())
       if (!objects.insert(object.serial).second) fuzzFinding("an object exists twice");
   }
 }
@@ -186,8 +186,8 @@ class EditSession {
 
   bool shadowsAffordable() const {
     size_t zones = 0;
-    for (const auto& region : world.getWorldIndexator().tableRegions)
-      if (region != nullptr) zones += region->cubeZones.size();
+    for (const auto& region : world.getWorldIndexator().regions())
+      if (region != nullptr) zones += region->zones().size();
     return zones <= MAX_SHADOWED_ZONES;
   }
 
@@ -279,12 +279,13 @@ class EditSession {
       createZones(world, cell * 5, cell * 5 + Int3(1, 2, 1), 0);
       return;
     }
-    for (const auto& region : indexator.tableRegions) {
-      if (region == nullptr || region->customObjects.empty()) continue;
-      CustomObject moved = region->customObjects.front();
-      region->customObjects.erase(region->customObjects.begin());
-      region->dropGeometry();
-      noteCustomObjectListsChanged();
+    for (const auto& region : indexator.regions()) {
+      if (region == nullptr || region->objects().empty()) continue;
+      CustomObject moved = region->objects().front();
+      {
+        WorldRegion::Edit edit = region->edit();
+        edit.objects().erase(edit.objects().begin());
+      }
       moved.position = Float3(static_cast<float>(what) * 3.f - 380.f, 5.f, 5.f);
       if (!indexator.addCustomObject(moved)) fuzzFinding("a moved object cannot be filed");
       return;
@@ -367,9 +368,9 @@ void fuzzEditor(const uint8_t* data, size_t size) {
     EditSession session(world);
     session.run(input);
     session.check();
+    if (world.getWorldIndexator().regionObserver() != nullptr) fuzzFinding("the undo history is still recording");
   }
   setCubeTextureSource(nullptr);
-  if (worldRegionObserver != nullptr) fuzzFinding("the undo history is still recording");
   if (textures.getNbLive() != 0) fuzzFinding("face textures were not given back");
 }
 

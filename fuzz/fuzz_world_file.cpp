@@ -55,7 +55,7 @@ bool sameGeometry(const VBOSet& a, const VBOSet& b) {
 // Regions large enough for the grid test are built a second time with the
 // literal one, from the same point of the texture-offset generator.
 void buildRegionGeometry(const WorldRegion& region) {
-  const std::vector<CubeZone>& zones = region.cubeZones;
+  const std::vector<CubeZone>& zones = region.zones();
   if (zones.empty()) return;
   const uint32_t generatorState = stdRand().getState();
   VBOSet built;
@@ -71,11 +71,11 @@ void useLoadedWorld(IndexedWorld& world) {
   WorldIndexator& indexator = world.getWorldIndexator();
   // A zone with a negative type index ends in the designed report here.
   completesWithoutFatalReport([&] {
-    for (const auto& region : indexator.tableRegions) {
+    for (const auto& region : indexator.regions()) {
       if (region == nullptr) continue;
       if (region->isEmpty()) fuzzFinding("a region without content was kept after loading");
       buildRegionGeometry(*region);
-      for (const CubeZone& zone : region->cubeZones) indexator.containsPoint(zone.center);
+      for (const CubeZone& zone : region->zones()) indexator.containsPoint(zone.center);
     }
   });
 

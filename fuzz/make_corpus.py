@@ -519,7 +519,32 @@ def editor_seeds():
     put("script_moves_object", box + key("x") + script(0) + script(0x2b) + undo + undo + redo + redo)
 
 
+# ------------------------------------------------------------ voxel model --
+
+def vox_seeds():
+    sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "tools"))
+    import vox_files as vox
+    put = target("fuzz_vox_model")
+    cube = vox.model((2, 2, 2), [(x, y, z, 1 + (x + y + z) % 3) for x in range(2) for y in range(2) for z in range(2)])
+    put("one_model_default_palette.vox", vox.vox_file([cube]))
+    put("one_model_palette.vox", vox.vox_file([cube, vox.palette({1: (200, 10, 10, 255), 2: (10, 200, 10, 128),
+                                                                   3: (10, 10, 200, 255)})]))
+    put("pack.vox", vox.vox_file([vox.pack(2), cube, vox.model((3, 1, 1), [(0, 0, 0, 7), (2, 0, 0, 8)])]))
+    quarter = vox.rotation_byte([(1, -1), (0, 1), (2, 1)])
+    put("scene_two_models.vox", vox.vox_file(
+        [cube, vox.model((3, 1, 2), [(0, 0, 0, 4), (2, 0, 1, 5)])] +
+        vox.scene([(0, None, (0, 0, 0)), (1, quarter, (5, -3, 2))])))
+    put("nested_groups.vox", vox.vox_file(
+        [cube, vox.transform(0, 1), vox.group(1, [2]), vox.transform(2, 3, 20, (1, 2, 3)), vox.group(3, [4, 6]),
+         vox.transform(4, 5, None, (4, 0, 0)), vox.shape(5, 0), vox.transform(6, 7, 105, (0, 4, 0)),
+         vox.shape(7, 0)]))
+    put("bad_rotation.vox", vox.vox_file([cube] + [vox.transform(0, 1, 3), vox.shape(1, 0)]))
+    put("loop.vox", vox.vox_file([cube, vox.transform(0, 1), vox.group(1, [0])]))
+    put("truncated.vox", vox.vox_file([cube])[:-5])
+
+
 def main():
+    vox_seeds()
     editor_seeds()
     png_seeds()
     tga_seeds()

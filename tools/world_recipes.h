@@ -110,7 +110,8 @@ inline void records(IndexedWorld& world) {
   world.addCustomObject(Float3(1.5f, 2.5f, 3.5f), 0);
   world.addCustomObject(Float3(-700, 0, 700), 12);
   WorldIndexator& indexator = world.getWorldIndexator();
-  CubeZone& zone = indexator.getRegion(indexator.getPosIndex(Float3(5, 10, 15)))->cubeZones[0];
+  WorldRegion::Edit edit = indexator.getRegion(indexator.getPosIndex(Float3(5, 10, 15)))->edit();
+  CubeZone& zone = edit.zones()[0];
   zone.reserved = 1234567;
   zone.faceAwayFromLight = {true, false, true, false, false, true};
   zone.shadowTriangles.set(1, {Float3(2.5f, 1, 1), Float3(2.5f, 2, 1), Float3(2.5f, 1, 2)});
@@ -144,10 +145,12 @@ inline void benchmark(IndexedWorld& world, int extent = 256, int shadowTriangles
       createZones(world, Int3(x, height - 1, z), Int3(x + 1, height, z + 1), t.grass);
     }
   WorldIndexator& indexator = world.getWorldIndexator();
-  for (auto& region : indexator.tableRegions)
-    if (region != nullptr)
-      for (CubeZone& zone : region->cubeZones)
+  for (auto& region : indexator.regions())
+    if (region != nullptr) {
+      WorldRegion::Edit edit = region->edit();
+      for (CubeZone& zone : edit.zones())
         if (zone.cubeTypeIndex == t.grass) addTopShadows(zone, shadowTrianglesPerCap);
+    }
 }
 
 // The zones of one dense region, as a heightmap landscape makes them: 32 x 32

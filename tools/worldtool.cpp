@@ -111,9 +111,9 @@ WorldFacts gatherFacts(WorldIndexator& indexator) {
         if (region == nullptr || region->isEmpty()) continue;
         RegionContent content;
         content.index = indexator.tableRegionOrigin + Int3(x, y, z);
-        content.zones = static_cast<int64_t>(region->cubeZones.size());
-        content.objects = static_cast<int64_t>(region->customObjects.size());
-        for (const CubeZone& zone : region->cubeZones) {
+        content.zones = static_cast<int64_t>(region->zones().size());
+        content.objects = static_cast<int64_t>(region->objects().size());
+        for (const CubeZone& zone : region->zones()) {
           for (int f = 0; f < NB_SHADOW_FACES; ++f) {
             content.shadowTriangles += static_cast<int64_t>(zone.shadowTriangles[f].size() / 3);
             if (zone.faceAwayFromLight[f]) facts.facesAwayFromLight += 1;
@@ -130,7 +130,7 @@ WorldFacts gatherFacts(WorldIndexator& indexator) {
           facts.zonesByType[zone.cubeTypeIndex] += 1;
           facts.firstRegionOfType.emplace(zone.cubeTypeIndex, content.index);
         }
-        for (const CustomObject& object : region->customObjects) facts.objectsByType[object.id] += 1;
+        for (const CustomObject& object : region->objects()) facts.objectsByType[object.id] += 1;
         facts.objects += content.objects;
         facts.shadowTriangles += content.shadowTriangles;
         facts.regions.push_back(content);

@@ -1,10 +1,9 @@
 #include "core/Support.h"
 
 #include "core/Clock.h"
+#include "core/RegularFile.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sys/stat.h>
 
 std::string intToString(int value) {
   char buffer[16];
@@ -26,12 +25,7 @@ std::string toNarrow(const std::wstring& text) {
   return narrow;
 }
 
-bool fileExists(const std::string& path) {
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  std::ifstream file(path, std::ios::in | std::ios::binary);
-  return file.good();
-}
+bool fileExists(const std::string& path) { return RegularFile(path).isOpen(); }
 
 std::string pathDirectory(const std::string& path) {
   for (size_t i = path.size(); i > 0; --i) {

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Fatal.h"
+#include "gl/AlphaTest.h"
 #include "gl/Scene2D.h"
 #include "gl/Scene3D.h"
 #include "gl/SpriteManager.h"
@@ -24,7 +25,10 @@ void onCharacterDown(unsigned char key, int, int) { activeKeyboard->onCharacterD
 void onCharacterUp(unsigned char key, int, int) { activeKeyboard->onCharacterUp(key); }
 void onSpecialDown(int key, int, int) { activeKeyboard->onSpecialDown(key); }
 void onSpecialUp(int key, int, int) { activeKeyboard->onSpecialUp(key); }
-void onMouseButton(int button, int state, int x, int y) { inputTarget->onMouseButton(button, state, x, y); }
+// The modifiers can be asked only inside the toolkit's input callbacks.
+void onMouseButton(int button, int state, int x, int y) {
+  inputTarget->onMouseButton(button, state, x, y, (glutGetModifiers() & GLUT_ACTIVE_SHIFT) != 0);
+}
 void onActiveMotion(int x, int y) { inputTarget->onMotion(x, y, MOUSE_DRAGGED); }
 void onPassiveMotion(int x, int y) { inputTarget->onMotion(x, y, MOUSE_MOVED); }
 // The toolkit ends the process at the first pump without a display
@@ -118,7 +122,7 @@ void GLManager::setBaseGLState() {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_FOG);
   glEnable(GL_ALPHA_TEST);
-  glAlphaFunc(GL_GREATER, 0.1f);
+  glAlphaFunc(GL_GREATER, ALPHA_TEST_THRESHOLD);
   glPolygonMode(GL_BACK, GL_POINT);
   glEnable(GL_POINT_SMOOTH);
   glEnable(GL_LINE_SMOOTH);
@@ -274,8 +278,8 @@ GLuint GLManager::createTexture(const uint8_t* pixels, int width, int height, bo
   return texture;
 }
 
-void GLManager::onMouseButton(int button, int state, int x, int y) {
-  mouseEvents.push_back(MouseEvent{x, y, button, state});
+void GLManager::onMouseButton(int button, int state, int x, int y, bool shift) {
+  mouseEvents.push_back(MouseEvent{x, y, button, state, shift});
   if (button >= 0 && button <= 2) mouseButtonDown[static_cast<size_t>(button)] = (state == MOUSE_PRESSED);
   mouseButtonsAtEvent.push_back(mouseButtonDown);
 }

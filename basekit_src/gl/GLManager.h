@@ -73,7 +73,7 @@ class GLManager {
   // when the release reached the same pump.
   std::vector<MouseButtonFlags> mouseButtonsAtEvent;
 
-  void onMouseButton(int button, int state, int x, int y);
+  void onMouseButton(int button, int state, int x, int y, bool shift = false);
   void onMotion(int x, int y, int state);
 
  private:

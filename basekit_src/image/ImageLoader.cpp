@@ -1,6 +1,7 @@
 #include "image/ImageLoader.h"
 
 #include "core/Fatal.h"
+#include "core/RegularFile.h"
 #include "image/DecodedPicture.h"
 #include "image/ImageScaler.h"
 #include "image/JpegReader.h"
@@ -13,10 +14,6 @@
 #include <memory>
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 bool endsWith(const std::string& path, const std::string& suffix) {
   return path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -139,12 +136,11 @@ LoadedImage loadImageFromFile(std::FILE* file, const std::string& path, bool ver
 }
 
 LoadedImage loadImage(const std::string& path, bool verbose) {
-  if (verbose)
-    std::cout << "Loading image '" << path << "'"
-              << " ..." << std::flush;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) FAIL(("loadImage: can't open '" + path + "'").c_str());
-  DecodedPicture picture = readPicture(file.get(), path, verbose);
-  file.reset();
+  if (verbose) std::cout << "Loading image '" << path << "'" << " ..." << std::flush;
+  RegularFile file(path);
+  if (file.state() == RegularFile::State::NotRegular) FAIL(("loadImage: '" + path + "' is not a regular file").c_str());
+  if (!file.isOpen()) FAIL(("loadImage: can't open '" + path + "'").c_str());
+  DecodedPicture picture = readPicture(file.stream(), path, verbose);
+  file.close();
   return finishPicture(std::move(picture), verbose);
 }

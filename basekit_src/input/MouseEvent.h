@@ -8,6 +8,8 @@ struct MouseEvent {
   int y = 0;
   int button = 0;  // 0 left, 1 middle, 2 right, others as delivered; -1 motion
   int state = 0;   // MOUSE_PRESSED .. MOUSE_MOVED
+  // Shift was held at a button's press or release (motions: false).
+  bool shift = false;
 };
 
 constexpr int MOUSE_BUTTON_MOTION = -1;

@@ -1,5 +1,6 @@
 #include "model/ObjModel.h"
 
+#include "core/RegularFile.h"
 #include "core/Support.h"
 #include "gl/SpriteManager.h"
 #include "model/ModelCache.h"
@@ -7,9 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string_view>
 
 namespace {
@@ -29,13 +28,9 @@ std::string quoted(std::string_view text) {
 }
 
 bool readWholeFile(const std::string& path, std::string& text) {
-  if (!fileExists(path)) return false;
-  std::ifstream file(path, std::ios::in | std::ios::binary);
-  if (!file) return false;
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  text = contents.str();
-  return true;
+  RegularFile file(path);
+  text.clear();
+  return file.isOpen() && file.readAll(text);
 }
 
 // Lines without their line end and without one trailing '\r'; a last line

@@ -1,9 +1,13 @@
 #include "sound/Sound_OpenAL.h"
 
 #include "core/Clock.h"
+#include "core/RegularFile.h"
 
 #include <AL/alut.h>
 
+#include <sys/stat.h>
+
+#include <string>
 #include <utility>
 
 namespace {
@@ -18,6 +22,20 @@ ALuint newSourceName() {
   return alGetError() == AL_NO_ERROR ? name : 0;
 }
 
+// The toolkit opens the file itself, and its open would wait on a named
+// pipe: it is given the descriptor's own name of the file checked here, so
+// the file it reads is the one found regular even if the name changed
+// since. (Its reader of files held in memory reads past their end on a
+// malformed file, so the samples are not read here.) 0 when the file cannot
+// be read or decoded.
+ALuint bufferFromFile(const std::string& fileName) {
+  RegularFile file(fileName);
+  if (!file.isOpen()) return 0;
+  const std::string checkedName = "/proc/self/fd/" + std::to_string(fileno(file.stream()));
+  struct stat info;
+  return alutCreateBufferFromFile(stat(checkedName.c_str(), &info) == 0 ? checkedName.c_str() : fileName.c_str());
+}
+
 }  // namespace
 
 std::unique_ptr<Sound_OpenAL> Sound_OpenAL::fromFile(const std::string& fileName) {
@@ -25,7 +43,7 @@ std::unique_ptr<Sound_OpenAL> Sound_OpenAL::fromFile(const std::string& fileName
   alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
   alSource3f(source.name(), AL_POSITION, 0.0f, 0.0f, 0.0f);
   // A file that cannot be read or decoded gives buffer 0: a silent sound.
-  OwnedBuffer buffer(alutCreateBufferFromFile(fileName.c_str()));
+  OwnedBuffer buffer(bufferFromFile(fileName));
   alSourcei(source.name(), AL_BUFFER, static_cast<ALint>(buffer.name()));
   return std::unique_ptr<Sound_OpenAL>(new Sound_OpenAL(std::move(buffer), std::move(source)));
 }

@@ -122,7 +122,7 @@ std::vector<BareBuffer> buildNearRegions(WorldIndexator& indexator, Float3 camer
         const Int3 p(x, y, z);
         if (!indexator.isValidIndex(p) || indexator.findRegion(p) == nullptr) continue;
         VBOSet builder;
-        WorldRegion::appendZonesGeometry(builder, indexator.findRegion(p)->cubeZones, false);
+        WorldRegion::appendZonesGeometry(builder, indexator.findRegion(p)->zones(), false);
         for (bool drawLast : {false, true})
           for (const auto& [texture, group] : builder.groups) {
             if (group.drawLast != drawLast) continue;

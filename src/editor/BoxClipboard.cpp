@@ -18,9 +18,9 @@ void BoxClipboard::copyFrom(const WorldIndexator& indexator, const CubeTypeManag
   size = box.size();
   anchor = box.lo;
   const WorldBounds bounds{box.worldMin(), box.worldMax()};
-  for (const auto& region : indexator.tableRegions) {
+  for (const auto& region : indexator.regions()) {
     if (region == nullptr) continue;
-    for (const CubeZone& zone : region->cubeZones) {
+    for (const CubeZone& zone : region->zones()) {
       if (zone.cubeTypeIndex < 0 || zone.cubeTypeIndex >= types.getNbCubeType()) continue;
       const ZoneSplit split = splitZoneAtBox(zone, bounds);
       Zone part;
@@ -29,7 +29,7 @@ void BoxClipboard::copyFrom(const WorldIndexator& indexator, const CubeTypeManag
       part.cubeTypeIdentity = types.peekCubeType(zone.cubeTypeIndex).identity;
       zones.push_back(part);
     }
-    for (const CustomObject& object : region->customObjects)
+    for (const CustomObject& object : region->objects())
       if (objectInsideBox(object, bounds)) objects.push_back(Object{object.position - bounds.min, object.id});
   }
 }
@@ -52,7 +52,7 @@ bool BoxClipboard::pasteInto(IndexedWorld& world, Int3 corner) {
     return true;
   }
   WorldIndexator& indexator = world.getWorldIndexator();
-  const int64_t rc = static_cast<int64_t>(static_cast<int>(indexator.regionSize / 10.f));
+  const int64_t rc = cubesPerRegion(indexator.regionSize);
   CHECK(rc > 0);
   // The regions of the whole box and of every object, grown at once: what
   // follows cannot be refused then.
@@ -64,7 +64,7 @@ bool BoxClipboard::pasteInto(IndexedWorld& world, Int3 corner) {
     first[a] = static_cast<int>(lo);
     last[a] = static_cast<int>(hi);
   }
-  const Float3 origin = Float3(corner) * 10.f;
+  const Float3 origin = cellToWorld(corner);
   for (const Object& object : objects) {
     const Int3 region = indexator.getPosIndex(origin + object.offset) + indexator.tableRegionOrigin;
     for (int a = 0; a < 3; ++a) {

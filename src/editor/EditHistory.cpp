@@ -52,12 +52,12 @@ TableExtent extentOf(const WorldIndexator& indexator) {
 template <typename Visit>
 void forEachRegion(const WorldIndexator& indexator, Visit visit) {
   const Int3 s = indexator.tableRegionSize;
-  CHECK(indexator.tableRegions.size() == static_cast<size_t>(indexator.getNbCells()));
+  CHECK(indexator.regions().size() == static_cast<size_t>(indexator.getNbCells()));
   size_t cell = 0;
   for (int k = 0; k < s.z(); ++k)
     for (int j = 0; j < s.y(); ++j)
       for (int i = 0; i < s.x(); ++i, ++cell)
-        if (WorldRegion* region = indexator.tableRegions[cell].get())
+        if (WorldRegion* region = indexator.regions()[cell].get())
           visit(*region, indexator.tableRegionOrigin + Int3(i, j, k));
 }
 
@@ -104,10 +104,11 @@ RegionChange diffRegion(Int3 absolute, const std::vector<CubeZone>& zonesBefore,
 RegionChange appendedSince(Int3 absolute, size_t nbZones, size_t nbObjects, const WorldRegion& region) {
   RegionChange change;
   change.region = absolute;
-  CHECK(nbZones <= region.cubeZones.size() && nbObjects <= region.customObjects.size());
-  for (size_t j = nbZones; j < region.cubeZones.size(); ++j) change.addedZones.push_back({j, region.cubeZones[j]});
-  for (size_t j = nbObjects; j < region.customObjects.size(); ++j)
-    change.addedObjects.push_back({j, region.customObjects[j]});
+  const std::vector<CubeZone>& zones = region.zones();
+  const std::vector<CustomObject>& objects = region.objects();
+  CHECK(nbZones <= zones.size() && nbObjects <= objects.size());
+  for (size_t j = nbZones; j < zones.size(); ++j) change.addedZones.push_back({j, zones[j]});
+  for (size_t j = nbObjects; j < objects.size(); ++j) change.addedObjects.push_back({j, objects[j]});
   return change;
 }
 
@@ -177,12 +178,11 @@ WorldRegion& regionAt(WorldIndexator& indexator, Int3 absolute) {
 // it went since (the script moves objects).
 void eraseObject(WorldIndexator& indexator, WorldRegion& home, uint64_t serial) {
   const auto erase = [&](WorldRegion& region) {
-    auto& objects = region.customObjects;
-    auto found = std::find_if(objects.begin(), objects.end(),
-                              [&](const CustomObject& object) { return object.serial == serial; });
-    if (found == objects.end()) return false;
-    objects.erase(found);
-    region.dropGeometry();
+    const auto holds = [&](const CustomObject& object) { return object.serial == serial; };
+    if (std::none_of(region.objects().begin(), region.objects().end(), holds)) return false;
+    WorldRegion::Edit edit = region.edit();
+    auto& objects = edit.objects();
+    objects.erase(std::find_if(objects.begin(), objects.end(), holds));
     return true;
   };
   if (erase(home)) return;
@@ -199,20 +199,20 @@ void applyChange(WorldIndexator& indexator, const RegionChange& change, bool for
   const auto& objectsIn = forward ? change.addedObjects : change.removedObjects;
   const auto& shadows = forward ? change.shadowsAfter : change.shadowsBefore;
   WorldRegion& region = regionAt(indexator, change.region);
-  eraseIdentities(region.cubeZones, identitiesOf(zonesOut));
+  for (const auto& placed : objectsOut) eraseObject(indexator, region, placed.item.serial);
+  WorldRegion::Edit edit = region.edit();
+  std::vector<CubeZone>& zones = edit.zones();
+  eraseIdentities(zones, identitiesOf(zonesOut));
   std::unordered_map<uint64_t, CubeZone*> zonesById;
-  for (CubeZone& zone : region.cubeZones) zonesById.emplace(zone.identity, &zone);
+  for (CubeZone& zone : zones) zonesById.emplace(zone.identity, &zone);
   for (const RegionChange::Shadows& s : shadows) {
     auto found = zonesById.find(s.zone);
     if (found == zonesById.end()) continue;
     found->second->shadowTriangles = s.lists;
     found->second->faceAwayFromLight = s.faceAwayFromLight;
   }
-  insertPlaced(region.cubeZones, zonesIn);
-  for (const auto& placed : objectsOut) eraseObject(indexator, region, placed.item.serial);
-  insertPlaced(region.customObjects, objectsIn);
-  region.dropGeometry();
-  noteCustomObjectListsChanged();
+  insertPlaced(zones, zonesIn);
+  insertPlaced(edit.objects(), objectsIn);
 }
 
 size_t shadowBytes(const std::vector<RegionChange::Shadows>& list) {
@@ -238,51 +238,35 @@ size_t RegionChange::byteSize() const {
   return total + shadowBytes(shadowsBefore) + shadowBytes(shadowsAfter);
 }
 
-EditScope EditScope::everything() {
-  EditScope scope;
-  scope.wholeTable = true;
-  return scope;
-}
-
-EditScope EditScope::region(Int3 absoluteIndex) {
-  EditScope scope;
-  scope.regions.push_back(absoluteIndex);
-  return scope;
-}
-
 bool EditHistory::IndexOrder::operator()(const Int3& a, const Int3& b) const {
   return std::make_tuple(a.x(), a.y(), a.z()) < std::make_tuple(b.x(), b.y(), b.z());
 }
 
 EditHistory::EditHistory(size_t byteBudget_) : byteBudget(byteBudget_) {}
 
-EditHistory::~EditHistory() {
-  if (worldRegionObserver == this) worldRegionObserver = nullptr;
+EditHistory::~EditHistory() { stopListening(); }
+
+void EditHistory::stopListening() {
+  if (recording != nullptr && recording->regionObserver() == this) recording->setRegionObserver(nullptr);
+  recording = nullptr;
 }
 
-void EditHistory::begin(const WorldIndexator& indexator, const EditScope& scope) {
-  CHECK(!recording);
-  CHECK(worldRegionObserver == nullptr);
-  recording = true;
+void EditHistory::begin(WorldIndexator& indexator) {
+  CHECK(recording == nullptr);
+  CHECK(indexator.regionObserver() == nullptr);
   extentBefore = extentOf(indexator);
   regionsAtBegin.clear();
   snapshots.clear();
   regionsAtBegin.reserve(regionsAtLastBegin);
-  forEachRegion(indexator, [&](const WorldRegion& region, Int3 absolute) {
-    regionsAtBegin.emplace(&region, absolute);
-    if (scope.wholeTable) snapshot(region, absolute);
-  });
-  for (Int3 absolute : scope.regions) {
-    const Int3 p = absolute - indexator.tableRegionOrigin;
-    if (!indexator.isValidIndex(p)) continue;
-    if (const WorldRegion* region = indexator.findRegion(p)) snapshot(*region, absolute);
-  }
+  forEachRegion(indexator,
+                [&](const WorldRegion& region, Int3 absolute) { regionsAtBegin.emplace(&region, absolute); });
   regionsAtLastBegin = regionsAtBegin.size();
-  worldRegionObserver = this;
+  recording = &indexator;
+  indexator.setRegionObserver(this);
 }
 
 const Int3* EditHistory::absoluteAtBegin(const WorldRegion& region) const {
-  CHECK(recording);
+  CHECK(recording != nullptr);
   // A region made during the step was empty when it began.
   const auto found = regionsAtBegin.find(&region);
   return found != regionsAtBegin.end() ? &found->second : nullptr;
@@ -294,21 +278,22 @@ void EditHistory::snapshot(const WorldRegion& region, Int3 absolute) {
   const bool lengthsTaken = found != snapshots.end();
   Snapshot& kept = snapshots[absolute];
   // What the step appended since the lengths were taken is not part of it.
-  const size_t nbZones = lengthsTaken ? kept.nbZones : region.cubeZones.size();
-  const size_t nbObjects = lengthsTaken ? kept.nbObjects : region.customObjects.size();
-  CHECK(nbZones <= region.cubeZones.size() && nbObjects <= region.customObjects.size());
+  const std::vector<CubeZone>& zones = region.zones();
+  const std::vector<CustomObject>& objects = region.objects();
+  const size_t nbZones = lengthsTaken ? kept.nbZones : zones.size();
+  const size_t nbObjects = lengthsTaken ? kept.nbObjects : objects.size();
+  CHECK(nbZones <= zones.size() && nbObjects <= objects.size());
   kept.copied = true;
-  kept.zones.assign(region.cubeZones.begin(), region.cubeZones.begin() + static_cast<std::ptrdiff_t>(nbZones));
-  kept.objects.assign(region.customObjects.begin(),
-                      region.customObjects.begin() + static_cast<std::ptrdiff_t>(nbObjects));
+  kept.zones.assign(zones.begin(), zones.begin() + static_cast<std::ptrdiff_t>(nbZones));
+  kept.objects.assign(objects.begin(), objects.begin() + static_cast<std::ptrdiff_t>(nbObjects));
 }
 
 void EditHistory::aboutToAppend(const WorldRegion& region) {
   const Int3* absolute = absoluteAtBegin(region);
   if (absolute == nullptr || snapshots.count(*absolute) != 0) return;
   Snapshot& kept = snapshots[*absolute];
-  kept.nbZones = region.cubeZones.size();
-  kept.nbObjects = region.customObjects.size();
+  kept.nbZones = region.zones().size();
+  kept.nbObjects = region.objects().size();
 }
 
 void EditHistory::aboutToChange(const WorldRegion& region) {
@@ -321,11 +306,10 @@ void EditHistory::aboutToBeDestroyed(const WorldRegion& region) {
   regionsAtBegin.erase(&region);
 }
 
-bool EditHistory::commit(const WorldIndexator& indexator, const std::string& label) {
-  CHECK(recording);
-  CHECK(worldRegionObserver == this);
-  worldRegionObserver = nullptr;
-  recording = false;
+bool EditHistory::commit(WorldIndexator& indexator, const std::string& label) {
+  CHECK(recording == &indexator);
+  CHECK(indexator.regionObserver() == this);
+  stopListening();
   Step step;
   step.label = label;
   step.before = extentBefore;
@@ -342,11 +326,11 @@ bool EditHistory::commit(const WorldIndexator& indexator, const std::string& lab
     if (existedUnchanged) return;
     visited[absolute] = true;
     if (snap == snapshots.end())
-      keep(diffRegion(absolute, noZones, noObjects, region.cubeZones, region.customObjects));
+      keep(diffRegion(absolute, noZones, noObjects, region.zones(), region.objects()));
     else if (!snap->second.copied)
       keep(appendedSince(absolute, snap->second.nbZones, snap->second.nbObjects, region));
     else
-      keep(diffRegion(absolute, snap->second.zones, snap->second.objects, region.cubeZones, region.customObjects));
+      keep(diffRegion(absolute, snap->second.zones, snap->second.objects, region.zones(), region.objects()));
   });
   // Regions that held content and are gone from the table (a region is
   // copied before it is destroyed).
@@ -381,7 +365,7 @@ void EditHistory::apply(WorldIndexator& indexator, const Step& step, bool forwar
 }
 
 bool EditHistory::undo(WorldIndexator& indexator, std::string& label) {
-  CHECK(!recording);
+  CHECK(recording == nullptr);
   if (undoSteps.empty()) return false;
   Step step = std::move(undoSteps.back());
   undoSteps.pop_back();
@@ -392,7 +376,7 @@ bool EditHistory::undo(WorldIndexator& indexator, std::string& label) {
 }
 
 bool EditHistory::redo(WorldIndexator& indexator, std::string& label) {
-  CHECK(!recording);
+  CHECK(recording == nullptr);
   if (redoSteps.empty()) return false;
   Step step = std::move(redoSteps.back());
   redoSteps.pop_back();
@@ -403,12 +387,11 @@ bool EditHistory::redo(WorldIndexator& indexator, std::string& label) {
 }
 
 void EditHistory::clear() {
-  if (worldRegionObserver == this) worldRegionObserver = nullptr;
+  stopListening();
   undoSteps.clear();
   redoSteps.clear();
   regionsAtBegin.clear();
   snapshots.clear();
-  recording = false;
   bytes = 0;
 }
 

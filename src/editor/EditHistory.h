@@ -16,18 +16,6 @@
 
 class WorldIndexator;
 
-// Regions whose content is copied when a step begins, besides those that
-// announce a change themselves: for changes made to zones directly (the
-// shadow passes), a list of absolute region indices or the whole table.
-struct EditScope {
-  bool wholeTable = false;
-  std::vector<Int3> regions;
-
-  static EditScope none() { return EditScope(); }
-  static EditScope everything();
-  static EditScope region(Int3 absoluteIndex);
-};
-
 // What one step changed in one region (absolute index): the zones and
 // objects it removed, each with its place in the list before the step, the
 // zones and objects it added, each with its place after the step, and the
@@ -60,7 +48,8 @@ struct TableExtent {
 };
 
 // Undo and redo of editing steps as the inverse of each step. While a step
-// runs, every region that is about to change is copied once (one that only
+// runs the history listens to the indexator's regions, and every region
+// that is about to change is copied once (one that only
 // gets items appended keeps just its lengths); when it ends only the
 // difference is kept: what the step added (found again by the
 // zones' identities and the objects' serials), what it removed or replaced
@@ -79,10 +68,11 @@ class EditHistory : public WorldRegionObserver {
   EditHistory(const EditHistory&) = delete;
   EditHistory& operator=(const EditHistory&) = delete;
 
-  void begin(const WorldIndexator& indexator, const EditScope& scope = EditScope::none());
+  // Listens to the indexator's regions until the commit.
+  void begin(WorldIndexator& indexator);
   // Files what changed as a step named `label` (dropping what could be
   // redone); false, with nothing filed, when nothing changed.
-  bool commit(const WorldIndexator& indexator, const std::string& label);
+  bool commit(WorldIndexator& indexator, const std::string& label);
 
   // The label of the step undone or redone; false when there is none.
   bool undo(WorldIndexator& indexator, std::string& label);
@@ -116,6 +106,7 @@ class EditHistory : public WorldRegionObserver {
     bool operator()(const Int3& a, const Int3& b) const;
   };
 
+  void stopListening();
   void snapshot(const WorldRegion& region, Int3 absolute);
   const Int3* absoluteAtBegin(const WorldRegion& region) const;
   static void apply(WorldIndexator& indexator, const Step& step, bool forward);
@@ -123,7 +114,8 @@ class EditHistory : public WorldRegionObserver {
 
   size_t byteBudget;
   size_t bytes = 0;
-  bool recording = false;
+  // The indexator listened to while a step is recorded.
+  WorldIndexator* recording = nullptr;
   TableExtent extentBefore;
   // While recording: the regions that existed when the step began, and
   // copies of those that changed, as they were then.

@@ -6,6 +6,7 @@
 #include "gl/Scene3D.h"
 #include "input/KeyboardManager.h"
 #include "text/EditText.h"
+#include "world/CubeGrid.h"
 #include "world/IndexedWorld.h"
 #include "world/WorldIndexator.h"
 
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr float CELL_SIZE = 10.f;
 constexpr float WHEEL_STEP = 15.f;
 constexpr float MAX_CAMERA_DISTANCE = 300.f;
 constexpr int WHEEL_UP = 3;
@@ -54,10 +54,10 @@ int Editor3D::nbCubeTypes() const {
 
 int Editor3D::regionCubes() const {
   CHECK(indexedWorld != nullptr);
-  return static_cast<int>(indexedWorld->getWorldIndexator().regionSize / CELL_SIZE);
+  return cubesPerRegion(indexedWorld->getWorldIndexator().regionSize);
 }
 
-Float3 Editor3D::cursorWorldPosition() const { return Float3(cursor) * CELL_SIZE; }
+Float3 Editor3D::cursorWorldPosition() const { return cellToWorld(cursor); }
 
 Int3 Editor3D::absoluteRegionOf(Float3 worldPosition) const {
   const WorldIndexator& indexator = indexedWorld->getWorldIndexator();
@@ -79,6 +79,7 @@ void Editor3D::updateCamera() {
 void Editor3D::handleMouse(const MouseEvent& event, int nbObjectTypes, const MouseButtonFlags& heldAtEvent) {
   windowSize = deviceManager->windowSize;
   const bool forMenus = routeMouseToMenus(event, nbObjectTypes);
+  followPointer(event, forMenus);
   if (event.state == MOUSE_PRESSED && !forMenus) {
     if (event.button == WHEEL_UP && cameraDistance > 0.f) cameraDistance -= WHEEL_STEP;
     if (event.button == WHEEL_DOWN && cameraDistance < MAX_CAMERA_DISTANCE) cameraDistance += WHEEL_STEP;
@@ -118,7 +119,7 @@ bool Editor3D::routePress(const MouseEvent& event, int nbObjectTypes) {
   if (top < 0) {
     // Also after a release the editor never saw (it went to the game).
     menuHoldsPointer = false;
-    if (event.x > windowSize.x() - MENU_BUTTON_WIDTH && event.y < MENU_BUTTON_HEIGHT) openMainMenu();
+    if (isOverMenuButton(Int2(event.x, event.y))) openMainMenu();
     return false;
   }
   menuHoldsPointer = true;
@@ -129,6 +130,10 @@ bool Editor3D::routePress(const MouseEvent& event, int nbObjectTypes) {
   else if (result >= 0)
     runMenuEntry(menu, result, nbObjectTypes);
   return true;
+}
+
+bool Editor3D::isOverMenuButton(Int2 pixel) const {
+  return pixel.x() > windowSize.x() - MENU_BUTTON_WIDTH && pixel.y() < MENU_BUTTON_HEIGHT;
 }
 
 Int3 Editor3D::moveDirection(int key) const {
@@ -157,7 +162,7 @@ void Editor3D::startPick(Float3 w) {
   if (isPicking) return;
   isPicking = true;
   pickConfirmed = false;
-  pickStart = Int3(Float3(w.x() / CELL_SIZE, w.y() / CELL_SIZE, w.z() / CELL_SIZE));
+  pickStart = worldToCellTowardZero(w);
   pickPosition = pickStart;
 }
 
@@ -189,8 +194,8 @@ bool Editor3D::pollCubeCreation(Int3& start, Int3& current) {
 }
 
 void pickBox(Int3 start, Int3 current, Float3& centre, Float3& size) {
-  const Float3 a = Float3(start) * CELL_SIZE;
-  const Float3 b = Float3(current) * CELL_SIZE;
+  const Float3 a = cellToWorld(start);
+  const Float3 b = cellToWorld(current);
   centre = Float3((a.x() + b.x()) * 0.5f, (a.y() + b.y()) * 0.5f, (a.z() + b.z()) * 0.5f);
   size = Float3(std::fabs(b.x() - a.x()), std::fabs(b.y() - a.y()), std::fabs(b.z() - a.z()));
 }

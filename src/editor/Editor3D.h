@@ -7,11 +7,13 @@
 #include "editor/EditorKeyMap.h"
 #include "editor/EditorMenuTree.h"
 #include "input/MouseEvent.h"
+#include "world/ZoneRayPick.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,21 @@ class Editor3D {
   // When the notice was first drawn, and in how many frames since.
   std::chrono::steady_clock::time_point noticeShownAt;
   int noticeFrames = 0;
+  // The pointer over the window as the last motion left it, and a left
+  // press on the 3D view that is a click while nothing moves before its
+  // release (Editor3DPointer.cpp).
+  Int2 pointer{0, 0};
+  bool pointerKnown = false;
+  bool clickPending = false;
+  Int2 clickStart{0, 0};
+  // The cell the last click chose, and a mark set at such a cell (moved
+  // by the next click to cover both cells) with the corner it is at.
+  struct ClickedMark {
+    Int3 cell;
+    Int3 corner;
+  };
+  std::optional<Int3> lastClickedCell;
+  std::optional<ClickedMark> clickedMark;
   // The window the menus are kept inside (taken from the device at each
   // mouse event and drawing; nothing is kept inside before that).
   Int2 windowSize{0, 0};
@@ -135,7 +152,7 @@ class Editor3D {
 
   // Editing operations of the commands; `compact` shrinks the table
   // afterwards. Each is one undo step.
-  void recordEdit(const EditScope& scope, const char* label, const std::function<void()>& edit);
+  void recordEdit(const char* label, const std::function<void()>& edit);
   void createBox(Int3 a, Int3 b);
   void placeObject();
   void deleteAtCursor(bool compact);
@@ -164,6 +181,17 @@ class Editor3D {
   bool noticeExpired();
   void drawNotice(Font& drawFont, int w, int h);
   bool routePress(const MouseEvent& event, int nbObjectTypes);
+  bool isOverMenuButton(Int2 pixel) const;
+
+  // The pointer's aspect (Editor3DPointer.cpp): clicks that do not drag
+  // move the cursor; the face under the resting pointer is outlined.
+  bool pointerOverView(Int2 pixel) const;
+  std::optional<ZoneFaceHit> pickAtPixel(Int2 pixel) const;
+  void followPointer(const MouseEvent& event, bool forMenus);
+  void clickAt(Int2 pixel, bool zoneCell);
+  std::optional<ZoneFaceHit> hoveredFace() const;
+  void drawPointerHover() const;
+  void drawAxisCross(Font& font) const;
   void keepInsideWindow(EditorMenu& menu);
   void openSubmenu(EditorMenu& parent, const MenuChoice& choice, const std::string& title);
   void fillMenu(EditorMenu& menu);

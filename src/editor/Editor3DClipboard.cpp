@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 namespace {
@@ -24,11 +23,6 @@ std::string cellText(Int3 cell) {
   return intToString(cell.x()) + " " + intToString(cell.y()) + " " + intToString(cell.z());
 }
 
-int clampToInt(int64_t v) {
-  return static_cast<int>(
-      std::max<int64_t>(std::numeric_limits<int>::min(), std::min<int64_t>(std::numeric_limits<int>::max(), v)));
-}
-
 }  // namespace
 
 CellBox Editor3D::commandBox(bool regionWhenUnmarked) {
@@ -36,14 +30,7 @@ CellBox Editor3D::commandBox(bool regionWhenUnmarked) {
   isMarking = false;
   if (marked) return CellBox::between(markPosition, cursor);
   if (!regionWhenUnmarked) return CellBox::cell(cursor);
-  const int64_t rc = regionCubes();
-  CellBox region;
-  for (int a = 0; a < 3; ++a) {
-    const int64_t index = floorDivide(cursor[a], rc);
-    region.lo[a] = clampToInt(index * rc);
-    region.hi[a] = clampToInt((index + 1) * rc);
-  }
-  return region;
+  return CellBox::regionOf(cursor, regionCubes());
 }
 
 void Editor3D::copyBox(bool cut) {
@@ -60,7 +47,7 @@ void Editor3D::copyBox(bool cut) {
     reportResult("Copied " + countsText(nbZones, nbObjects));
     return;
   }
-  recordEdit(EditScope::none(), "cut", [&] { removeInsideBox(indexedWorld->getWorldIndexator(), box); });
+  recordEdit("cut", [&] { removeInsideBox(indexedWorld->getWorldIndexator(), box); });
   reportResult("Cut " + countsText(nbZones, nbObjects));
 }
 
@@ -77,7 +64,7 @@ void Editor3D::paste(bool alongView) {
   // Stacking goes the way the up arrow moves the cursor: away from the camera.
   const Int3 corner = alongView ? clipboard.nextCorner(moveDirection(KEY_UP)) : cursor;
   bool pasted = false;
-  recordEdit(EditScope::none(), "paste", [&] { pasted = clipboard.pasteInto(*indexedWorld, corner); });
+  recordEdit("paste", [&] { pasted = clipboard.pasteInto(*indexedWorld, corner); });
   if (!pasted) {
     reportResult("Could not paste, the world cannot hold the box at " + cellText(corner));
     return;
@@ -101,7 +88,7 @@ void Editor3D::replaceCubeType() {
     return;
   }
   int replaced = 0;
-  recordEdit(EditScope::none(), "replace cube type",
+  recordEdit("replace cube type",
              [&] { replaced = replaceCubeTypeInBox(indexedWorld->getWorldIndexator(), box, from, to); });
   reportResult("Replaced cube aggregate type " + intToString(from + 1) + " by " + intToString(to + 1) + " in " +
                intToString(replaced) + " zones");

@@ -4,21 +4,21 @@
 
 #include "core/Fatal.h"
 #include "generation/Editor3DWorldGeneration.h"
+#include "world/CubeGrid.h"
 #include "world/IndexedWorld.h"
 #include "world/WorldIndexator.h"
 #include "world/ZoneCreation.h"
 
-// Zones and objects announce their changes to the history; the shadow
-// passes change zones in place, so their regions are copied beforehand.
-void Editor3D::recordEdit(const EditScope& scope, const char* label, const std::function<void()>& edit) {
+// The regions tell the history of every change while it listens.
+void Editor3D::recordEdit(const char* label, const std::function<void()>& edit) {
   WorldIndexator& indexator = indexedWorld->getWorldIndexator();
-  history.begin(indexator, scope);
+  history.begin(indexator);
   edit();
   history.commit(indexator, label);
 }
 
 void Editor3D::createBox(Int3 a, Int3 b) {
-  recordEdit(EditScope::none(), "create cubes", [&] { createZones(*indexedWorld, a, b, currentCubeType); });
+  recordEdit("create cubes", [&] { createZones(*indexedWorld, a, b, currentCubeType); });
 }
 
 void Editor3D::placeObject() {
@@ -27,7 +27,7 @@ void Editor3D::placeObject() {
   // A cursor beyond what the table can hold places nothing, as a box there
   // creates nothing; filing the object would end the program. The table's
   // growth is part of the step.
-  recordEdit(EditScope::none(), "place script object", [&] {
+  recordEdit("place script object", [&] {
     if (indexedWorld->getWorldIndexator().reserveRegions(region, region))
       indexedWorld->addCustomObject(p, currentScriptObjectType);
   });
@@ -36,7 +36,7 @@ void Editor3D::placeObject() {
 void Editor3D::deleteAtCursor(bool compact) {
   const Float3 p = cursorWorldPosition();
   WorldIndexator& indexator = indexedWorld->getWorldIndexator();
-  recordEdit(EditScope::none(), "delete at cursor", [&] {
+  recordEdit("delete at cursor", [&] {
     indexator.removeAt(p);
     if (compact) indexator.compactTable();
   });
@@ -45,7 +45,7 @@ void Editor3D::deleteAtCursor(bool compact) {
 void Editor3D::deleteNearest(bool compact) {
   const Float3 p = cursorWorldPosition();
   WorldIndexator& indexator = indexedWorld->getWorldIndexator();
-  recordEdit(EditScope::none(), "delete nearest", [&] {
+  recordEdit("delete nearest", [&] {
     indexator.removeNearest(p);
     if (compact) indexator.compactTable();
   });
@@ -54,7 +54,7 @@ void Editor3D::deleteNearest(bool compact) {
 void Editor3D::clearRegionAtCursor(bool compact) {
   const Float3 p = cursorWorldPosition();
   WorldIndexator& indexator = indexedWorld->getWorldIndexator();
-  recordEdit(EditScope::none(), "clear region", [&] {
+  recordEdit("clear region", [&] {
     indexator.clearRegionAt(p);
     if (compact) indexator.compactTable();
   });
@@ -63,31 +63,31 @@ void Editor3D::clearRegionAtCursor(bool compact) {
 void Editor3D::clearRegionsAroundCursor(int halfEdge) {
   WorldIndexator& indexator = indexedWorld->getWorldIndexator();
   const int rc = regionCubes();
-  recordEdit(EditScope::none(), "clear regions around cursor", [&] {
+  recordEdit("clear regions around cursor", [&] {
     for (int a = -halfEdge; a < halfEdge; ++a)
       for (int b = -halfEdge; b < halfEdge; ++b)
-        for (int c = -halfEdge; c < halfEdge; ++c) indexator.clearRegionAt(Float3(cursor + Int3(a, b, c) * rc) * 10.f);
+        for (int c = -halfEdge; c < halfEdge; ++c) indexator.clearRegionAt(cellToWorld(cursor + Int3(a, b, c) * rc));
     indexator.compactTable();
   });
 }
 
 void Editor3D::clearAllRegions(bool compact) {
   WorldIndexator& indexator = indexedWorld->getWorldIndexator();
-  recordEdit(EditScope::none(), "clear all regions", [&] {
+  recordEdit("clear all regions", [&] {
     indexedWorld->clearAllRegions();
     if (compact) indexator.compactTable();
   });
 }
 
 void Editor3D::generateRegion(int variant) {
-  recordEdit(EditScope::none(), "generate region", [&] {
+  recordEdit("generate region", [&] {
     generateRandomAt(*indexedWorld, cursor, regionCubes(), currentCubeType, currentCubeType + 1, variant);
   });
 }
 
 bool Editor3D::generateHeightmap(int regionsPerSide) {
   bool generated = false;
-  recordEdit(EditScope::none(), "generate heightmap world", [&] {
+  recordEdit("generate heightmap world", [&] {
     generated = generateHeightmapWorld(*indexedWorld, cursor, regionCubes(), currentCubeType, currentCubeType + 1,
                                        regionsPerSide);
   });
@@ -96,13 +96,11 @@ bool Editor3D::generateHeightmap(int regionsPerSide) {
 
 void Editor3D::computeShadowsAtCursor() {
   const Float3 p = cursorWorldPosition();
-  recordEdit(EditScope::region(absoluteRegionOf(p)), "shadows of region",
-             [&] { indexedWorld->getWorldIndexator().computeShadowsAt(p); });
+  recordEdit("shadows of region", [&] { indexedWorld->getWorldIndexator().computeShadowsAt(p); });
 }
 
 void Editor3D::computeShadowsAll() {
-  recordEdit(EditScope::everything(), "shadows of all regions",
-             [&] { indexedWorld->getWorldIndexator().computeShadowsAll(); });
+  recordEdit("shadows of all regions", [&] { indexedWorld->getWorldIndexator().computeShadowsAll(); });
 }
 
 void Editor3D::saveWorld() {

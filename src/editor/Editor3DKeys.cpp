@@ -6,6 +6,7 @@
 #include "core/Support.h"
 #include "text/Font.h"
 #include "text/FontMetrics.h"
+#include "world/CellBox.h"
 #include "world/CubeTypeManager.h"
 #include "world/IndexedWorld.h"
 #include "world/WorldIndexator.h"
@@ -47,8 +48,7 @@ void Editor3D::markOrCreateBox() {
     isMarking = true;
     return;
   }
-  if (markPosition.x() != cursor.x() && markPosition.y() != cursor.y() && markPosition.z() != cursor.z())
-    createBox(cursor, markPosition);
+  if (!CellBox::isFlat(markPosition, cursor)) createBox(cursor, markPosition);
   isMarking = false;
 }
 

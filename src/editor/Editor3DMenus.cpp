@@ -26,14 +26,16 @@ EditorMenu& Editor3D::openMenu(const EditorMenu* parent, const std::string& titl
   EditorMenu& menu = *openMenus.back();
   fillMenu(menu);
   keepInsideWindow(menu);
+  // A new menu opens where all of it can be seen.
+  menu.keepInside(windowSize);
   return menu;
 }
 
 void Editor3D::keepInsideWindow(EditorMenu& menu) {
   // The layout the drawing will give it, so that the close box is where it
-  // shows; a new menu opens where all of it can be seen.
+  // shows.
   if (font != nullptr) menu.updateWidth(font->getMetrics(), windowSize);
-  menu.keepInside(windowSize);
+  menu.keepTitleBarInside(windowSize);
 }
 
 void Editor3D::fillMenu(EditorMenu& menu) {

@@ -13,6 +13,7 @@
 #include "gl/Sprite.h"
 #include "text/EditText.h"
 #include "text/Font.h"
+#include "world/CubeGrid.h"
 #include "world/CubeType.h"
 #include "world/CubeTypeManager.h"
 #include "render/DrawBox.h"
@@ -32,8 +33,8 @@ const Float2 TEXT_SCALE(1.f, 1.f);
 constexpr std::chrono::seconds NOTICE_DURATION(3);
 constexpr int NOTICE_MIN_FRAMES = 30;
 constexpr int CURSOR_CELL_MARGIN = 10;
-// The bottom lines: the script object type (left) and the cursor's cell
-// (right) above the notice line.
+constexpr int MENU_BUTTON_WIDTH = 100;
+// The bottom lines: the script object type above the notice line.
 constexpr int UPPER_BOTTOM_LINE = 50;
 constexpr int NOTICE_LINE = 30;
 
@@ -54,9 +55,9 @@ void drawCornerBoxes(Int3 moving, bool withFixed, Int3 fixed, float edge) {
   glColor4ub(255, 0, 0, 255);
   glMatrixMode(GL_MODELVIEW);
   const Float3 corner(edge, edge, edge);
-  drawWireBoxAt(Float3(moving) * 10.f, corner);
+  drawWireBoxAt(cellToWorld(moving), corner);
   if (withFixed) {
-    drawWireBoxAt(Float3(fixed) * 10.f, corner);
+    drawWireBoxAt(cellToWorld(fixed), corner);
     Float3 centre;
     Float3 size;
     pickBox(fixed, moving, centre, size);
@@ -75,7 +76,10 @@ std::string cursorCellText(Int3 cell) {
   return "Cursor " + intToString(cell.x()) + " " + intToString(cell.y()) + " " + intToString(cell.z());
 }
 
-void Editor3D::drawCursor() const { drawCornerBoxes(cursor, isMarking, markPosition, cursorBoxSize); }
+void Editor3D::drawCursor() const {
+  drawCornerBoxes(cursor, isMarking, markPosition, cursorBoxSize);
+  drawPointerHover();
+}
 
 void Editor3D::drawPick() const {
   if (!isPicking) return;
@@ -108,12 +112,12 @@ void Editor3D::drawOverlay(Font& drawFont, int nbObjectTypes) {
   Scene2D::drawRect(Int2(w - 100, 0), Int2(w, 30), true);
   setColor(COLOR_WHITE);
   drawFont.drawText(TEXT_SCALE, "Menu", w - 100, 0);
-  // Right-aligned on the line of the object type: a place no other line of
-  // the overlay, the dialog or the demo's and the starter's script text uses.
-  // Menus draw over it.
+  // On the button's line, left of it: above the dialog's first question
+  // line and the starter's text, clear of the axis cross at the bottom
+  // right. Menus draw over it.
   const std::string cell = cursorCellText(cursor);
-  drawFont.drawText(TEXT_SCALE, cell.c_str(), w - CURSOR_CELL_MARGIN - drawFont.getTextWidth(-1, cell, 1.f),
-                    h - UPPER_BOTTOM_LINE);
+  const int cellRight = w - MENU_BUTTON_WIDTH - CURSOR_CELL_MARGIN;
+  drawFont.drawText(TEXT_SCALE, cell.c_str(), cellRight - drawFont.getTextWidth(-1, cell, 1.f), 0);
   windowSize = deviceManager->windowSize;
   for (const std::unique_ptr<EditorMenu>& menu : openMenus) {
     menu->updateWidth(drawFont.getMetrics(), windowSize);
@@ -165,6 +169,62 @@ void Editor3D::drawOverlay(Font& drawFont, int nbObjectTypes) {
       }
     }
     drawFont.drawText(TEXT_SCALE, CubeTypeDialog::prompt(dialog.step), 10, h - NOTICE_LINE);
+  }
+  drawAxisCross(drawFont);
+  setColor(remembered);
+}
+
+// Thin lines around the cell face under the resting pointer (lifted a
+// little off the zone so it is not lost in its face) and around the cell
+// a click there chooses.
+void Editor3D::drawPointerHover() const {
+  const std::optional<ZoneFaceHit> hit = hoveredFace();
+  if (!hit) return;
+  const Color4 remembered = GLManager::getCurrentColor();
+  glMatrixMode(GL_MODELVIEW);
+  const Float3 cube(CUBE_EDGE, CUBE_EDGE, CUBE_EDGE);
+  const Float3 half = cube * 0.5f;
+  Float3 faceCentre = cellToWorld(hit->cellOfZone) + half;
+  Float3 faceSize = cube;
+  faceCentre[hit->axis] += static_cast<float>(hit->side) * 5.05f;
+  faceSize[hit->axis] = 0.f;
+  glColor4ub(255, 255, 0, 255);
+  drawWireBoxAt(faceCentre, faceSize);
+  glColor4ub(255, 255, 255, 255);
+  drawWireBoxAt(cellToWorld(hit->cellInFront) + half, cube);
+  setColor(remembered);
+}
+
+// Where +x and +z point from the current view, at the bottom right: the
+// world axes turned by the camera, seen from the front.
+void Editor3D::drawAxisCross(Font& drawFont) const {
+  const Int2 sceneSize = deviceManager->scene2D->sceneSize;
+  const float* m = deviceManager->scene3D->viewMatrix;
+  const int cx = sceneSize.x() - 60;
+  const int cy = sceneSize.y() - 60;
+  constexpr float LENGTH = 35.f;
+  struct Axis {
+    const char* name;
+    float ex, ey;
+    Color4 color;
+  };
+  // Column c of the view's rotation is where world axis c points in the eye.
+  const Axis axes[2] = {{"x", m[0], m[1], Color4{255, 80, 80, 255}}, {"z", m[8], m[9], Color4{90, 150, 255, 255}}};
+  const Color4 remembered = GLManager::getCurrentColor();
+  glDisable(GL_TEXTURE_2D);
+  glBegin(GL_LINES);
+  for (const Axis& axis : axes) {
+    setColor(axis.color);
+    glVertex2i(cx, cy);
+    glVertex2f(static_cast<float>(cx) + axis.ex * LENGTH, static_cast<float>(cy) - axis.ey * LENGTH);
+  }
+  glEnd();
+  glEnable(GL_TEXTURE_2D);
+  for (const Axis& axis : axes) {
+    setColor(axis.color);
+    const int tx = cx + static_cast<int>(axis.ex * (LENGTH + 8.f)) - 5;
+    const int ty = cy - static_cast<int>(axis.ey * (LENGTH + 8.f)) - 10;
+    drawFont.drawText(TEXT_SCALE, axis.name, tx, ty);
   }
   setColor(remembered);
 }

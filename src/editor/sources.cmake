@@ -10,6 +10,7 @@ list(APPEND CUBEWORLD_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/Editor3DKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Editor3DMenus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Editor3DOverlay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Editor3DPointer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorKeyMap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorMenuTree.cpp

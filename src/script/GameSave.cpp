@@ -2,6 +2,7 @@
 
 #include "actors/Player.h"
 #include "actors/PlayerMovement.h"
+#include "core/RegularFile.h"
 #include "core/SafeFileWriter.h"
 #include "core/Support.h"
 #include "gl/Camera.h"
@@ -89,15 +90,11 @@ std::string folderOfName(const std::string& name) {
 }
 
 // The whole file, read through a descriptor that does not follow a link
-// put in place of the file after its path was checked.
+// put in place of the file after its path was checked, and only when it is
+// a regular file.
 bool readWithoutFollowing(const std::string& path, std::vector<uint8_t>& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  uint8_t chunk[65536];
-  ssize_t got = 0;
-  while ((got = ::read(fd, chunk, sizeof chunk)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-  ::close(fd);
-  return got == 0;
+  RegularFile file(path, O_NOFOLLOW);
+  return file.isOpen() && file.readAll(bytes);
 }
 
 void warnRefusedName(const std::string& name) {

@@ -19,6 +19,7 @@
 #include "sound/SoundManager.h"
 #include "sound/Sound_Abstract.h"
 #include "text/Font.h"
+#include "world/CellBox.h"
 #include "world/CustomObject.h"
 #include "world/IndexedWorld.h"
 #include "world/World.h"
@@ -505,7 +506,7 @@ int createCube(lua_State* lua) {
   const Int3 a(argNearest(lua, 1), argNearest(lua, 2), argNearest(lua, 3));
   const Int3 b(argNearest(lua, 4), argNearest(lua, 5), argNearest(lua, 6));
   const int32_t type = argNearest(lua, 7);
-  if (world().editorMode || a.x() == b.x() || a.y() == b.y() || a.z() == b.z()) return 0;
+  if (world().editorMode || CellBox::isFlat(a, b)) return 0;
   createZones(world().getIndexedWorld(), a, b, type);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "actors/Player.h"
 #include "core/Fatal.h"
+#include "core/RegularFile.h"
 #include "script/LuaFuncs.h"
 #include "script/ScriptNumbers.h"
 #include "world/CustomObject.h"
@@ -17,7 +18,6 @@ extern "C" {
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 
@@ -33,12 +33,17 @@ const char BINARY_CHUNK_SIGNATURE[] = "\033Lua";
 // of a first line starting with '#'), but only as source text. Returns
 // false with a message on the stack.
 bool loadScriptSource(lua_State* lua, const char* fileName) {
-  std::ifstream file(fileName, std::ios::binary);
-  if (!file) {
+  errno = 0;
+  RegularFile file(fileName);
+  if (file.state() == RegularFile::State::NotRegular) {
+    lua_pushfstring(lua, "cannot open %s: not a regular file", fileName);
+    return false;
+  }
+  std::string source;
+  if (!file.isOpen() || !file.readAll(source)) {
     lua_pushfstring(lua, "cannot open %s: %s", fileName, std::strerror(errno));
     return false;
   }
-  std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (source.compare(0, 4, BINARY_CHUNK_SIGNATURE) == 0) {
     lua_pushfstring(lua, "%s: precompiled chunks are not accepted", fileName);
     return false;

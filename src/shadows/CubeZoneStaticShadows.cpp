@@ -1,6 +1,7 @@
 #include "shadows/CubeZoneStaticShadows.h"
 
 #include "core/Fatal.h"
+#include "world/CubeGrid.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +9,8 @@
 
 namespace {
 
-constexpr float CELL_SIZE = 10.f;
-constexpr float HALF_CELL = 5.f;
+constexpr float CELL_SIZE = CUBE_EDGE;
+constexpr float HALF_CELL = CUBE_EDGE / 2.f;
 // Cell corners are tested this far inside the cell.
 constexpr float CORNER_INSET = 0.001f;
 // The boundary search stops once both coordinates differ by less than this.

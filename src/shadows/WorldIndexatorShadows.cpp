@@ -46,9 +46,11 @@ Float3 WorldIndexator::regionLightPosition(Int3 posIndex) const {
   return centre + LIGHT_OFFSET;
 }
 
-void WorldIndexator::dropGeometryOfTable() {
+std::vector<WorldRegion::Edit> WorldIndexator::editAllRegions() {
+  std::vector<WorldRegion::Edit> edits;
   for (const auto& region : tableRegions)
-    if (region != nullptr) region->dropGeometry();
+    if (region != nullptr) edits.push_back(region->edit());
+  return edits;
 }
 
 // Columns go to the workers: a column's zones get their shadows from its
@@ -57,10 +59,9 @@ void WorldIndexator::dropGeometryOfTable() {
 // column order, as one thread gives them.
 void WorldIndexator::computeShadowsAll() {
   std::cout << "Calculating shadows ... please wait ..." << std::endl;
-  // The undo history hears of every change here, before the workers start.
-  for (const auto& region : tableRegions)
-    if (region != nullptr) noteRegionChange(*region);
-  dropGeometryOfTable();
+  // Every region is opened for the change here, before the workers start,
+  // and closed after they end.
+  const std::vector<WorldRegion::Edit> edits = editAllRegions();
   const int nbZ = tableRegionSize.z();
   const size_t nbColumns = static_cast<size_t>(tableRegionSize.x()) * static_cast<size_t>(nbZ);
   auto column = [&](size_t index, std::ostream& log) {
@@ -72,7 +73,7 @@ void WorldIndexator::computeShadowsAll() {
     for (int j = 0; j < tableRegionSize.y(); ++j) {
       log << "Region " << i << "x" << j << "x" << k << " " << std::flush;
       if (WorldRegion* region = findRegion(Int3(i, j, k)))
-        region->computeZoneShadows(caster, regionLightPosition(Int3(i, j, k)), 0, region->cubeZones.size(), log);
+        region->computeZoneShadows(caster, regionLightPosition(Int3(i, j, k)), 0, region->zones().size(), log);
       log << std::endl;
     }
   };
@@ -96,9 +97,8 @@ void WorldIndexator::computeShadowsAt(Float3 point) {
   std::cout << "Calculating shadows for region " << p.x() << "x" << p.y() << "x" << p.z() << ":" << std::endl;
   const std::vector<CubeZone*> occluders = collectOccluders(p.x(), p.z());
   if (WorldRegion* region = findRegion(p)) {
-    noteRegionChange(*region);
-    region->dropGeometry();
-    const size_t nbZones = region->cubeZones.size();
+    const WorldRegion::Edit edit = region->edit();
+    const size_t nbZones = region->zones().size();
     const size_t nbRuns = shadowRunsFor(nbZones, shadowThreads);
     const Float3 light = regionLightPosition(p);
     auto run = [&](size_t index, std::ostream& log) {

@@ -9,14 +9,14 @@
 #include <ostream>
 
 void WorldRegion::computeShadows(const std::vector<CubeZone*>& occluders, Float3 light) {
-  noteRegionChange(*this);
-  dropGeometry();
+  Edit edit(*this);
   StaticShadowCaster caster(occluders);
   computeZoneShadows(caster, light, 0, cubeZones.size(), std::cout);
 }
 
 void WorldRegion::computeZoneShadows(StaticShadowCaster& caster, Float3 light, size_t first, size_t last,
                                      std::ostream& log) {
+  CHECK(nbOpenEdits > 0);
   CHECK(first <= last && last <= cubeZones.size());
   for (size_t i = first; i < last; ++i) {
     CubeZone& zone = cubeZones[i];

@@ -24,12 +24,12 @@ enum class PartFate { Untouched, Removed, Retyped };
 int rewriteZones(WorldIndexator& indexator, const WorldBounds& box,
                  const std::function<PartFate(const CubeZone&)>& fate, int32_t newType) {
   int parts = 0;
-  for (const auto& owned : indexator.tableRegions) {
+  for (const auto& owned : indexator.regions()) {
     if (owned == nullptr) continue;
     WorldRegion& region = *owned;
     std::vector<CubeZone> kept, added;
     bool changed = false;
-    for (const CubeZone& zone : region.cubeZones) {
+    for (const CubeZone& zone : region.zones()) {
       const ZoneSplit split = splitZoneAtBox(zone, box);
       const PartFate what = split.overlaps ? fate(zone) : PartFate::Untouched;
       if (what == PartFate::Untouched) {
@@ -50,10 +50,8 @@ int rewriteZones(WorldIndexator& indexator, const WorldBounds& box,
       }
     }
     if (!changed) continue;
-    noteRegionChange(region);
-    region.dropGeometry();
     kept.insert(kept.end(), added.begin(), added.end());
-    region.cubeZones = std::move(kept);
+    region.edit().zones() = std::move(kept);
   }
   return parts;
 }
@@ -99,8 +97,8 @@ CubeZone zoneOfBounds(const WorldBounds& bounds, int32_t cubeTypeIndex) {
 
 bool cellsOfPart(const WorldBounds& part, Int3 origin, CellBox& cells) {
   for (int a = 0; a < 3; ++a) {
-    cells.lo[a] = static_cast<int>(std::lround(part.min[a] / 10.f)) - origin[a];
-    cells.hi[a] = static_cast<int>(std::lround(part.max[a] / 10.f)) - origin[a];
+    cells.lo[a] = nearestGridLine(part.min[a]) - origin[a];
+    cells.hi[a] = nearestGridLine(part.max[a]) - origin[a];
     if (cells.lo[a] >= cells.hi[a]) return false;
   }
   return true;
@@ -118,16 +116,14 @@ BoxRemoval removeInsideBox(WorldIndexator& indexator, const CellBox& box) {
   const WorldBounds bounds = worldBoundsOf(box);
   removal.nbZones = rewriteZones(
       indexator, bounds, [](const CubeZone&) { return PartFate::Removed; }, 0);
-  for (const auto& owned : indexator.tableRegions) {
+  for (const auto& owned : indexator.regions()) {
     if (owned == nullptr) continue;
     WorldRegion& region = *owned;
-    auto& objects = region.customObjects;
     const auto inside = [&](const CustomObject& object) { return objectInsideBox(object, bounds); };
-    const auto count = std::count_if(objects.begin(), objects.end(), inside);
+    const auto count = std::count_if(region.objects().begin(), region.objects().end(), inside);
     if (count == 0) continue;
-    noteRegionChange(region);
-    noteCustomObjectListsChanged();
-    region.dropGeometry();
+    WorldRegion::Edit edit = region.edit();
+    auto& objects = edit.objects();
     objects.erase(std::remove_if(objects.begin(), objects.end(), inside), objects.end());
     removal.nbObjects += static_cast<int>(count);
   }

@@ -2,6 +2,7 @@
 
 #include "core/Fatal.h"
 #include "gl/VBOSet.h"
+#include "world/CubeGrid.h"
 #include "world/CubeTypeManager.h"
 #include "world/LiteralHiddenFaceTest.h"
 #include "world/StdRand.h"
@@ -200,7 +201,7 @@ void CubeZone::buildGeometry(VBOSet& builder, const HiddenFaceTest& hiddenFaces)
   if (!cubeTypeManager->isValidIndex(cubeTypeIndex)) return;
   CubeType* type = cubeTypeManager->getCubeType(cubeTypeIndex);
 
-  Float3 s = size / 10.f;
+  Float3 s = worldToCubes(size);
   if (!type->textureRepeat) s = Float3(1.f, 1.f, 1.f);
   if (!type->textureFullScale) s = s * 0.04f;
   const Float3 h = size * 0.5f;

@@ -33,11 +33,10 @@ class CustomObjectHooks {
   virtual void draw(CustomObject& object) = 0;
 };
 
-// Changes whenever an object list of a region changes (objects added,
-// removed, moved between regions, regions freed or read): references into
+// Moves on whenever an object list of a region may have changed (a region
+// changed, freed or read; only the regions move it on): references into
 // the lists taken before are stale afterwards.
 extern uint64_t customObjectListGeneration;
-inline void noteCustomObjectListsChanged() { ++customObjectListGeneration; }
 
 // Null until the script host installs itself; regions skip the calls then.
 extern CustomObjectHooks* customObjectHooks;

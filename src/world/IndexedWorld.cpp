@@ -1,6 +1,7 @@
 #include "world/IndexedWorld.h"
 
 #include "core/Fatal.h"
+#include "core/RegularFile.h"
 #include "core/SafeFileWriter.h"
 #include "core/Support.h"
 #include "world/CubeTypeManager.h"
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <sys/stat.h>
 
 std::string worldFileName = "world.dat";
 CustomObjectTypeManager* cotm = nullptr;
@@ -23,12 +23,6 @@ namespace {
 
 const char WORLD_MAGIC[5] = {'W', 'O', 'R', 'L', 'D'};
 constexpr int32_t WORLD_VERSION = 1;
-
-// Closes the file on every path, the fatal one included.
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<FILE, FileCloser>;
 
 std::string describeSaveFailure(const SafeFileWriter& file) {
   std::string what;
@@ -127,12 +121,11 @@ void IndexedWorld::loadWorld() { loadWorldFrom(worldFileName); }
 void IndexedWorld::loadWorldFrom(const std::string& fileName) {
   std::cout << "==== Loading world from file '" << fileName << "'" << std::endl;
   refusedAtByte = -1;
-  FileHandle file(std::fopen(fileName.c_str(), "rb"));
-  FILE* fd = file.get();
+  RegularFile file(fileName);
+  CHECK_MSG(file.state() != RegularFile::State::NotRegular, "the world file is not a regular file");
+  FILE* fd = file.stream();
   CHECK(fd != NULL);
-  struct stat info;
-  CHECK_MSG(fstat(fileno(fd), &info) == 0 && S_ISREG(info.st_mode), "the world file is not a regular file");
-  WorldFileReader reader(fd, static_cast<int64_t>(info.st_size));
+  WorldFileReader reader(fd, file.size());
   try {
     readWorld(reader);
   } catch (...) {
@@ -140,7 +133,7 @@ void IndexedWorld::loadWorldFrom(const std::string& fileName) {
     refusedAtByte = reader.offset();
     throw;
   }
-  file.reset();
+  file.close();
   std::cout << "==== Loading world done" << std::endl;
 }
 

@@ -10,6 +10,7 @@
 #include "gl/SpriteManager.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptObjects.h"
+#include "world/CubeGrid.h"
 #include "world/CubeTypeManager.h"
 #include "world/IndexedWorld.h"
 #include "render/SkyBox.h"
@@ -32,7 +33,7 @@ constexpr float WATER_TILE_SIZE = 10.f;
 
 // The cursor's world position, each component truncated to an integer.
 Float3 editorLightOffset(Int3 cursor) {
-  const Float3 p = Float3(cursor) * 10.f;
+  const Float3 p = cellToWorld(cursor);
   return Float3(std::trunc(p.x()), std::trunc(p.y()), std::trunc(p.z()));
 }
 

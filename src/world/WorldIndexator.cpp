@@ -116,7 +116,7 @@ WorldRegion* WorldIndexator::getRegion(Int3 posIndex) {
   WorldRegion* wr = findRegion(posIndex);
   if (wr != nullptr) return wr;
   std::unique_ptr<WorldRegion>& cell = tableRegions[cellOf(posIndex)];
-  cell = std::make_unique<WorldRegion>();
+  cell = std::make_unique<WorldRegion>(this);
   return cell.get();
 }
 
@@ -381,6 +381,18 @@ struct PassRegion {
 
 }  // namespace
 
+std::optional<ZoneFaceHit> WorldIndexator::pickZoneFace(const PickRay& ray) const {
+  ZoneRayPick pick(ray);
+  forEachNearIndex([&](Int3 p) {
+    const WorldRegion* region = findRegion(p);
+    if (region == nullptr) return;
+    const Float3 lo = Float3(tableRegionOrigin + p) * regionSize;
+    if (!pick.mayHoldNearer(lo, lo + Float3(regionSize, regionSize, regionSize))) return;
+    for (const CubeZone& zone : region->zones()) pick.consider(zone.getMin(), zone.getMax());
+  });
+  return pick.nearest();
+}
+
 Float3 WorldIndexator::regionCentre(Int3 p) const {
   Float3 centre;
   for (int a = 0; a < 3; ++a)
@@ -407,8 +419,7 @@ void WorldIndexator::drawRegionPass(bool plain) {
     if (region == nullptr || region->isEmpty()) return;
     builds.add(region->build(*display));
     const bool buffersShow = region->geometryMayShow(*display);
-    if (buffersShow || !region->customObjects.empty())
-      pass.push_back(PassRegion{region, buffersShow});
+    if (buffersShow || !region->objects().empty()) pass.push_back(PassRegion{region, buffersShow});
   });
   builds.log();
 
@@ -428,7 +439,7 @@ void WorldIndexator::drawRegionPass(bool plain) {
       r.region->drawBuffers(false, *display);
       display->endBuffers();
     }
-    if (!r.region->customObjects.empty()) r.region->drawObjects(*display);
+    if (!r.region->objects().empty()) r.region->drawObjects(*display);
   }
 }
 
@@ -497,7 +508,7 @@ void WorldIndexator::loadRegions(WorldFileReader& reader) {
       for (int z = 0; z < size.z(); ++z) {
         std::unique_ptr<WorldRegion>& cell = tableRegions[cellOf(origin + Int3(x, y, z) - tableRegionOrigin)];
         if (cell == nullptr) {
-          if (spare == nullptr) spare = std::make_unique<WorldRegion>();
+          if (spare == nullptr) spare = std::make_unique<WorldRegion>(this);
           spare->read(reader, false);
           spare->read(reader, true);
           if (!spare->isEmpty()) cell = std::move(spare);
@@ -512,8 +523,7 @@ void WorldIndexator::loadRegions(WorldFileReader& reader) {
 CustomObject* WorldIndexator::findCustomObject(uint64_t serial) {
   for (const std::unique_ptr<WorldRegion>& region : tableRegions) {
     if (region == nullptr) continue;
-    for (CustomObject& object : region->customObjects)
-      if (object.serial == serial) return &object;
+    if (CustomObject* object = region->findCustomObject(serial)) return object;
   }
   return nullptr;
 }

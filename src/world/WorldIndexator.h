@@ -4,6 +4,8 @@
 #include "core/WorkerPool.h"
 #include "world/CubeZone.h"
 #include "world/CustomObject.h"
+#include "world/WorldRegion.h"
+#include "world/ZoneRayPick.h"
 #include "render/WorldDisplay.h"
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 class WorldFileReader;
 class WorldFileWriter;
 class WorldRegion;
+class WorldRegionObserver;
 
 // Divides world space into cubic regions and keeps a dense table of them
 // over a box of region indices that grows as content is filed. Runs the
@@ -87,21 +90,26 @@ class WorldIndexator {
   // The object with this serial in any region, or null.
   CustomObject* findCustomObject(uint64_t serial);
   bool intersectSegment(Float3 start, Float3 end, Float3& hit) const;
+  // The nearest zone face the ray meets in the regions around the camera
+  // (those the region pass draws).
+  std::optional<ZoneFaceHit> pickZoneFace(const PickRay& ray) const;
 
   void saveRegions(WorldFileWriter& writer) const;
   // Run right after resetTable.
   void loadRegions(WorldFileReader& reader);
 
   WorldDisplay& getDisplay() { return *display; }
+  // The regions hear of their changes through this one observer (the undo
+  // history while it records a step), null when nobody listens.
+  void setRegionObserver(WorldRegionObserver* listener) { observer = listener; }
+  WorldRegionObserver* regionObserver() const { return observer; }
+  // The table's cells, in storage order; changes go through the regions.
+  const std::vector<std::unique_ptr<WorldRegion>>& regions() const { return tableRegions; }
   int64_t getNbCells() const;
 
   float regionSize;
   Int3 tableRegionOrigin{-1, -1, -1};
   Int3 tableRegionSize{2, 2, 2};
-  // Cell (x, y, z) is element x + (y + z * sizeY) * sizeX. A cell gets its
-  // region when content is first filed there; until then it is null and
-  // stands for an empty region (a small file may ask for a large table).
-  std::vector<std::unique_ptr<WorldRegion>> tableRegions;
   float visibleDistance = 0.f;
   // Workers of the shadow passes: the machine's threads unless told.
   int shadowThreads = WorkerPool::threadsForMachine();
@@ -111,8 +119,15 @@ class WorldIndexator {
   Int3 fileTableSize{0, 0, 0};
 
  private:
+  // Cell (x, y, z) is element x + (y + z * sizeY) * sizeX. A cell gets its
+  // region when content is first filed there; until then it is null and
+  // stands for an empty region (a small file may ask for a large table).
+  std::vector<std::unique_ptr<WorldRegion>> tableRegions;
+  WorldRegionObserver* observer = nullptr;
+
   size_t cellOf(Int3 posIndex) const;
-  void dropGeometryOfTable();
+  // Every region of the table opened for a change in place.
+  std::vector<WorldRegion::Edit> editAllRegions();
   int regionIndexOf(float coordinate) const;
   int regionRadius() const;
   // Cells of the table once grown to contain the absolute index.

@@ -6,6 +6,7 @@
 #include "render/WorldDisplay.h"
 #include "world/WorldFileReader.h"
 #include "world/WorldFileWriter.h"
+#include "world/WorldIndexator.h"
 #include "world/ZoneGridHiddenFaceTest.h"
 
 #include <cmath>
@@ -44,30 +45,42 @@ size_t nearestIndex(const std::vector<Item>& items, Float3 point, Position posit
 
 }  // namespace
 
-WorldRegionObserver* worldRegionObserver = nullptr;
-
-void noteRegionChange(const WorldRegion& region) {
-  if (worldRegionObserver != nullptr) worldRegionObserver->aboutToChange(region);
+WorldRegion::Edit::Edit(WorldRegion& region_) : region(&region_) {
+  region->aboutToChange();
+  region->nbOpenEdits += 1;
 }
 
-namespace {
+WorldRegion::Edit::Edit(Edit&& other) noexcept : region(other.region) { other.region = nullptr; }
 
-void noteChange(const WorldRegion& region) { noteRegionChange(region); }
-
-void noteAppend(const WorldRegion& region) {
-  if (worldRegionObserver != nullptr) worldRegionObserver->aboutToAppend(region);
+WorldRegion::Edit::~Edit() {
+  if (region == nullptr) return;
+  region->nbOpenEdits -= 1;
+  region->changed();
 }
 
-}  // namespace
+WorldRegionObserver* WorldRegion::observer() const { return table != nullptr ? table->regionObserver() : nullptr; }
+
+void WorldRegion::aboutToAppend() const {
+  if (WorldRegionObserver* o = observer()) o->aboutToAppend(*this);
+}
+
+void WorldRegion::aboutToChange() const {
+  if (WorldRegionObserver* o = observer()) o->aboutToChange(*this);
+}
+
+void WorldRegion::changed() {
+  dropGeometry();
+  ++customObjectListGeneration;
+}
 
 WorldRegion::~WorldRegion() {
-  if (worldRegionObserver != nullptr) worldRegionObserver->aboutToBeDestroyed(*this);
-  if (!customObjects.empty()) noteCustomObjectListsChanged();
+  if (WorldRegionObserver* o = observer()) o->aboutToBeDestroyed(*this);
+  if (!customObjects.empty()) ++customObjectListGeneration;
 }
 
 void WorldRegion::read(WorldFileReader& reader, bool objects) {
-  dropGeometry();
-  if (objects) noteCustomObjectListsChanged();
+  aboutToAppend();
+  changed();
   const int64_t recordSize = objects ? CustomObject::RECORD_SIZE : CubeZone::MIN_RECORD_SIZE;
   const int32_t count = reader.readInt32();
   const int32_t extraLength = reader.readInt32();
@@ -166,36 +179,31 @@ void WorldRegion::manage(std::vector<CustomObject>& movedObjects) {
       continue;
     }
     movedObjects.push_back(customObjects[i]);
-    dropGeometry();
-    noteCustomObjectListsChanged();
-    customObjects.erase(customObjects.begin() + static_cast<std::ptrdiff_t>(i));
+    Edit edit(*this);
+    edit.objects().erase(customObjects.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
 
 void WorldRegion::addCubeZone(const CubeZone& zone) {
-  noteAppend(*this);
+  aboutToAppend();
   cubeZones.push_back(zone);
-  dropGeometry();
+  changed();
 }
 
 void WorldRegion::addCustomObject(const CustomObject& object) {
-  noteAppend(*this);
-  noteCustomObjectListsChanged();
+  aboutToAppend();
   customObjects.push_back(object);
-  dropGeometry();
+  changed();
 }
 
 void WorldRegion::clear() {
-  noteChange(*this);
+  Edit edit(*this);
   cubeZones.clear();
-  if (!customObjects.empty()) noteCustomObjectListsChanged();
   customObjects.clear();
-  dropGeometry();
 }
 
 bool WorldRegion::removeAt(Float3 point) {
-  noteChange(*this);
-  dropGeometry();
+  Edit edit(*this);
   for (size_t i = 0; i < cubeZones.size(); ++i) {
     if (cubeZones[i].center == point) {
       cubeZones.erase(cubeZones.begin() + static_cast<std::ptrdiff_t>(i));
@@ -204,7 +212,6 @@ bool WorldRegion::removeAt(Float3 point) {
   }
   for (size_t i = 0; i < customObjects.size(); ++i) {
     if (customObjects[i].position == point) {
-      noteCustomObjectListsChanged();
       customObjects.erase(customObjects.begin() + static_cast<std::ptrdiff_t>(i));
       return true;
     }
@@ -213,8 +220,7 @@ bool WorldRegion::removeAt(Float3 point) {
 }
 
 bool WorldRegion::removeNearest(Float3 point) {
-  noteChange(*this);
-  dropGeometry();
+  Edit edit(*this);
   if (!cubeZones.empty()) {
     size_t i = nearestIndex(cubeZones, point, [](const CubeZone& z) { return z.center; });
     cubeZones.erase(cubeZones.begin() + static_cast<std::ptrdiff_t>(i));
@@ -222,7 +228,6 @@ bool WorldRegion::removeNearest(Float3 point) {
   }
   if (!customObjects.empty()) {
     size_t i = nearestIndex(customObjects, point, [](const CustomObject& o) { return o.position; });
-    noteCustomObjectListsChanged();
     customObjects.erase(customObjects.begin() + static_cast<std::ptrdiff_t>(i));
     return true;
   }
@@ -239,6 +244,12 @@ bool WorldRegion::intersectSegment(Float3 start, Float3 end, Float3& hit) const 
   for (const CubeZone& zone : cubeZones)
     if (zone.intersectSegment(start, end, hit)) return true;
   return false;
+}
+
+CustomObject* WorldRegion::findCustomObject(uint64_t serial) {
+  for (CustomObject& object : customObjects)
+    if (object.serial == serial) return &object;
+  return nullptr;
 }
 
 void WorldRegion::collectZones(std::vector<CubeZone*>& zones) {

@@ -5,6 +5,7 @@
 #include "world/CubeZone.h"
 #include "world/CustomObject.h"
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -13,12 +14,15 @@ class StaticShadowCaster;
 class WorldDisplay;
 class WorldFileReader;
 class WorldFileWriter;
+class WorldIndexator;
 
 class WorldRegion;
 
 // Told before a region's zones or objects get an item appended, before its
 // lists or shadow data change otherwise, and before a region is destroyed:
-// the editor's undo history records its steps so.
+// the editor's undo history records its steps so. The indexator tells the
+// regions of its table which observer listens (none unless a step is being
+// recorded).
 class WorldRegionObserver {
  public:
   virtual ~WorldRegionObserver() = default;
@@ -27,19 +31,38 @@ class WorldRegionObserver {
   virtual void aboutToBeDestroyed(const WorldRegion& region) = 0;
 };
 
-// Null unless a step of the undo history is being recorded.
-extern WorldRegionObserver* worldRegionObserver;
-
-// Tells the observer that the region's zones are about to change in place.
-// Called on the main thread only: the shadow passes call it for every region
-// before their workers start.
-void noteRegionChange(const WorldRegion& region);
-
 // One cell of the world indexator's table: the zones and script objects
 // filed in it and, between changes, the vertex buffers built from its zones.
+// Its lists change only through its own operations or through an `Edit`:
+// either way the observer of its table hears of the change before it
+// happens, and the geometry is dropped and the object list generation
+// moves on after it.
 class WorldRegion {
  public:
-  WorldRegion() = default;
+  // The lists opened for changes in place. Opening tells the observer;
+  // closing drops the region's geometry and moves the object list
+  // generation on. Opened and closed on the main thread; between, workers
+  // may change zones of their own (the shadow passes).
+  class Edit {
+   public:
+    explicit Edit(WorldRegion& region);
+    ~Edit();
+    Edit(Edit&& other) noexcept;
+    Edit(const Edit&) = delete;
+    Edit& operator=(const Edit&) = delete;
+    Edit& operator=(Edit&&) = delete;
+
+    std::vector<CubeZone>& zones() { return region->cubeZones; }
+    std::vector<CustomObject>& objects() { return region->customObjects; }
+    WorldRegion& target() { return *region; }
+
+   private:
+    WorldRegion* region;
+  };
+
+  // `table` is the indexator the region is filed in (null for a region of
+  // its own, which nobody observes).
+  explicit WorldRegion(const WorldIndexator* table = nullptr) : table(table) {}
   ~WorldRegion();
   WorldRegion(const WorldRegion&) = delete;
   WorldRegion& operator=(const WorldRegion&) = delete;
@@ -75,23 +98,41 @@ class WorldRegion {
   bool containsPoint(Float3 point) const;
   bool intersectSegment(Float3 start, Float3 end, Float3& hit) const;
   void collectZones(std::vector<CubeZone*>& zones);
+  Edit edit() { return Edit(*this); }
+  // The object with this serial, or null: the script's own object, whose
+  // variables and position it changes while playing (no list changes).
+  CustomObject* findCustomObject(uint64_t serial);
   // Drops the geometry, then computes the static shadows of every zone for
   // the light position, logging one "=" per zone. Zones too large to walk
   // keep their shadow data (one log line each).
   void computeShadows(const std::vector<CubeZone*>& occluders, Float3 light);
   // The same for the zones first .. last - 1, logging to `log`, without
   // dropping the geometry (buffers are freed on the thread that owns GL).
+  // Only while an edit of the region is open.
   void computeZoneShadows(StaticShadowCaster& caster, Float3 light, size_t first, size_t last, std::ostream& log);
 
   void dropGeometry() { vboSet.reset(); }
   bool isEmpty() const { return cubeZones.empty() && customObjects.empty(); }
+  const std::vector<CubeZone>& zones() const { return cubeZones; }
+  const std::vector<CustomObject>& objects() const { return customObjects; }
 
   // Appends the geometry of every zone of the list, in order; `literal`
   // forces the reference hidden-face test.
   static void appendZonesGeometry(VBOSet& builder, const std::vector<CubeZone>& zones, bool literal);
 
   std::unique_ptr<VBOSet> vboSet;
+  bool isNearCamera = false;
+
+ private:
+  WorldRegionObserver* observer() const;
+  void aboutToAppend() const;
+  void aboutToChange() const;
+  // The end of a change: the geometry and the references into the object
+  // lists are stale.
+  void changed();
+
+  const WorldIndexator* table;
   std::vector<CubeZone> cubeZones;
   std::vector<CustomObject> customObjects;
-  bool isNearCamera = false;
+  int nbOpenEdits = 0;
 };

@@ -1,6 +1,7 @@
 #include "world/ZoneCreation.h"
 
 #include "core/Fatal.h"
+#include "world/CubeGrid.h"
 #include "world/IndexedWorld.h"
 #include "world/WorldIndexator.h"
 
@@ -15,7 +16,7 @@ struct Cell64 {
   int64_t v[3];
 };
 
-int64_t regionCubes() { return static_cast<int64_t>(static_cast<int>(worldIndexator->regionSize / 10.f)); }
+int64_t regionCubes() { return cubesPerRegion(worldIndexator->regionSize); }
 
 bool createZone64(IndexedWorld& world, const Cell64& a, const Cell64& b, int32_t cubeTypeIndex) {
   Cell64 positionMin, positionMax;
@@ -29,8 +30,8 @@ bool createZone64(IndexedWorld& world, const Cell64& a, const Cell64& b, int32_t
            "positionMax.z()");
   Float3 size, center;
   for (int i = 0; i < 3; ++i) {
-    size[i] = static_cast<float>((positionMax.v[i] - positionMin.v[i]) * 10);
-    center[i] = static_cast<float>(positionMin.v[i] * 10) + size[i] * 0.5f;
+    size[i] = static_cast<float>((positionMax.v[i] - positionMin.v[i]) * CUBE_EDGE_UNITS);
+    center[i] = static_cast<float>(positionMin.v[i] * CUBE_EDGE_UNITS) + size[i] * 0.5f;
   }
   return world.addCubeZone(size, center, cubeTypeIndex);
 }

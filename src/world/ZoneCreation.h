@@ -6,7 +6,8 @@
 
 class IndexedWorld;
 
-// Cube units: cell c has its minimum corner at world position c * 10. A box
+// Cube units (world/CubeGrid.h): cell c has its minimum corner at world
+// position cellToWorld(c). A box
 // between two corner cells covers, per axis, the smaller coordinate up to
 // but not including the larger one.
 

@@ -19,4 +19,5 @@ list(APPEND CUBEWORLD_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/WorldRegion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZoneCreation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZoneGridHiddenFaceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZoneRayPick.cpp
 )

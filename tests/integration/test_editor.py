@@ -1,6 +1,7 @@
 """The world editor through the real window: mode switch, boxes of cubes,
 the cursor, floating menus, the cube type dialog, saving, loading, undo."""
 
+import math
 import os
 import re
 import struct
@@ -640,3 +641,98 @@ def test_the_demo_house_copied_and_pasted_across_a_border_is_saved_cell_for_cell
     check(len(coin) == 1 and int(copied.group(2)) == 1, "the coin in the house: %s" % coin)
     expected_coin = ((coin[0][0][0] + 240.0, coin[0][0][1], coin[0][0][2]), coin[0][1])
     check(new_objects == [expected_coin], "pasted objects: %s" % new_objects)
+
+
+# ------------------------------------------------------------ the pointer
+
+def _quaternion_product(p, q):
+    px, py, pz, pw = p
+    qx, qy, qz, qw = q
+    return (pw * qx + px * qw + py * qz - pz * qy, pw * qy + py * qw + pz * qx - px * qz,
+            pw * qz + pz * qw + px * qy - py * qx, pw * qw - px * qx - py * qy - pz * qz)
+
+
+def _axis_turn(axis, degrees):
+    s, c = math.sin(math.radians(degrees) / 2), math.cos(math.radians(degrees) / 2)
+    return tuple(a * s for a in axis) + (c,)
+
+
+def editor_view(target, pitch=30.0, yaw=180.0, distance=30.0):
+    """The editor's orbit camera around a world point, as (position,
+    world-to-eye rotation rows): turned about x by -pitch, then about the
+    world's y by -yaw, placed `distance` away on the sphere of its angles."""
+    q = _quaternion_product((0.0, 0.0, 0.0, 1.0), _axis_turn((1, 0, 0), -pitch))
+    q = _quaternion_product(_axis_turn((0, 1, 0), -yaw), q)
+    theta = math.radians(-pitch) + math.pi / 2
+    phi = math.pi / 2 - math.radians(-yaw)
+    position = (target[0] + distance * math.sin(theta) * math.cos(phi), target[1] + distance * math.cos(theta),
+                target[2] + distance * math.sin(theta) * math.sin(phi))
+    x, y, z, w = -q[0], -q[1], -q[2], q[3]   # the view turns by the inverse
+    rows = ((1 - 2 * (y * y + z * z), 2 * (x * y - w * z), 2 * (x * z + w * y)),
+            (2 * (x * y + w * z), 1 - 2 * (x * x + z * z), 2 * (y * z - w * x)),
+            (2 * (x * z - w * y), 2 * (y * z + w * x), 1 - 2 * (x * x + y * y)))
+    return position, rows
+
+
+def project(view, point, size=(800, 600), fov=90.0):
+    """The window pixel whose centre shows a world point (a perspective of
+    the vertical angle fov over the whole window)."""
+    position, rows = view
+    rel = [point[i] - position[i] for i in range(3)]
+    eye = [sum(rows[r][c] * rel[c] for c in range(3)) for r in range(3)]
+    f = 1.0 / math.tan(math.radians(fov) / 2)
+    ndc_x = f / (size[0] / size[1]) * eye[0] / -eye[2]
+    ndc_y = f * eye[1] / -eye[2]
+    return round((ndc_x + 1) / 2 * size[0] - 0.5), round((1 - ndc_y) / 2 * size[1] - 0.5)
+
+
+# A floor of 16 x 16 cells with its top at y = 0, in one region.
+FLOOR_WORLD = world_file([STONE], {(1, 0, 1): [((80.0, -5.0, 80.0), (160.0, 10.0, 160.0), 0)]})
+
+
+# The editor's script with script objects of type 0 that do nothing.
+OBJECTS_SCRIPT = EDITOR_SCRIPT + """
+function lua_load_0() end
+function lua_manage_0() end
+function lua_draw_0() end
+function lua_unload_0() end
+"""
+
+
+def test_clicks_on_a_floor_place_objects_on_its_top_at_the_cells_under_the_pointer():
+    with Game(files=DATA_FILES, write={"world.dat": FLOOR_WORLD, "world.lua": OBJECTS_SCRIPT}) as game:
+        enter_editor(game)
+        game.wait_for_screen(menu_button_shown, "the Menu button")
+        cursor = (0, 0, 0)
+        placed = []
+        for cell in [(3, 0, 4), (5, 0, 8), (2, 0, 11)]:
+            # The camera orbits the cursor: the pixel over the middle of the
+            # cell's top face in the view the last click left.
+            view = editor_view(tuple(10.0 * c for c in cursor))
+            x, y = project(view, (10 * cell[0] + 5.0, 0.0, 10 * cell[2] + 5.0))
+            check(0 <= x < 700 and 40 <= y < 600, "cell %s is out of the picture at %s" % (cell, (x, y)))
+            game.click(x, y)
+            game.wait_for_line("Pointer chose cell %d %d %d, cursor %d %d %d" % (cell + cell))
+            game.key("x")
+            game.wait_handled()
+            cursor = cell
+            placed.append((10.0 * cell[0], 0.0, 10.0 * cell[2]))
+        _, zones, objects = read_world(save(game))
+        check(zones == [((80.0, -5.0, 80.0), (160.0, 10.0, 160.0), 0)], "zones after the clicks: %s" % zones)
+        check(sorted(p for p, _ in objects) == sorted(placed), "objects: %s, not %s" % (objects, placed))
+
+        # A click on the sky moves nothing; a drag turns the camera and
+        # moves nothing either.
+        game.click(400, 5)
+        game.move(400, 300)
+        game.mouse_down()
+        for step in range(1, 4):
+            game.move(400 + 20 * step, 300)
+        game.mouse_up()
+        game.key("x")
+        game.wait_handled()
+        _, _, objects = read_world(save(game))
+        check(sorted(p for p, _ in objects) == sorted(placed + [placed[-1]]), "objects: %s" % objects)
+        check(sum("Pointer chose" in line for line in game.lines()) == 3, "a click off the floor or a drag chose a cell")
+        game.key("Escape", "q")
+        game.expect_exit(0)

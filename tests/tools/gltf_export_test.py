@@ -21,6 +21,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.path.dirname(os.path.dirname(HERE))
@@ -277,11 +278,61 @@ def check_small_world(tools, summary_tool, modules, folder, failures):
                 ["OPAQUE", "cube_textures/plank.jpg", "KHR_materials_unlit,KHR_texture_transform"],
         }
         if shadows:
-            expected["cube type 1: black_semi_transparent.png"] = \
+            expected["shadow triangles: black_semi_transparent.png"] = \
                 ["BLEND", "black_semi_transparent.png", "KHR_materials_unlit"]
         for name, fields in expected.items():
             failures.check(materials.get(name) == fields, "%s: material %r is %r, expected %r" %
                            (label, name, materials.get(name), fields))
+
+
+# (picture, its alpha values by row, the alpha mode and cutoff the export
+# must give): the game does not draw a pixel whose alpha is at most 25 (its
+# alpha test: above 0.1) and draws the others blended.
+ALPHA_CASES = [
+    ("opaque_rgba.png", [255, 255, 255, 255], "OPAQUE", None),
+    ("cut_out.png", [0, 255, 25, 255], "MASK", 0.1),
+    ("half.png", [0, 255, 26, 255], "BLEND", None),
+]
+
+
+def alpha_png(alphas):
+    """A 2 x 2 RGBA picture with the four alpha values."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\0" + b"".join(b"\x40\x80\xc0" + bytes([a]) for a in alphas[y * 2:y * 2 + 2]) for y in range(2))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 2, 2, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def check_alpha_modes(tools, modules, folder, failures):
+    """One cube type per picture of ALPHA_CASES, each with one cube whose
+    -x face is turned away from the light (its shadowed picture); with
+    shadow triangles on two types, which share one material."""
+    game = os.path.join(folder, "alpha")
+    small_game(game)
+    names = [case[0] for case in ALPHA_CASES]
+    write_files(game, {f + name: alpha_png(case[1]) for name, case in zip(names, ALPHA_CASES)
+                       for f in ("cube_textures/", "cube_shadowed_textures/")})
+    zones = [shadowed_zone((-5.0 - 20 * i, -5.0, -5.0), (10.0,) * 3, i, [-1] + [[]] * 4 + [TRIANGLE if i < 2 else []])
+             for i in range(len(names))]
+    with open(os.path.join(game, "world.dat"), "wb") as f:
+        f.write(table_file([[n] * 6 for n in names], {(0, 0, 0): (zones, [])}))
+    out = os.path.join(folder, "alpha.glb")
+    print("alpha modes:", flush=True)
+    if export(tools, game, "world.dat", out, True, failures, "alpha modes")[0] is None:
+        return
+    validate(modules, out, failures, "alpha modes")
+    document, _ = glb_parts(out)
+    materials = {m["name"]: m for m in document.get("materials", [])}
+    for index, (name, _, mode, cutoff) in enumerate(ALPHA_CASES):
+        for folder_name in ("cube_textures/", "cube_shadowed_textures/"):
+            key = "cube type %d: %s%s" % (index + 1, folder_name, name)
+            material = materials.get(key, {})
+            got = (material.get("alphaMode", "OPAQUE"), material.get("alphaCutoff"))
+            failures.check(got == (mode, cutoff), "alpha modes: %s is %r, expected %r" % (key, got, (mode, cutoff)))
+    shadow = [n for n in materials if n.startswith("shadow triangles")]
+    failures.check(shadow == ["shadow triangles: black_semi_transparent.png"],
+                   "alpha modes: shadow materials %r, expected one for both cube types" % shadow)
 
 
 def check_two_region_world(tools, summary_tool, modules, folder, failures):
@@ -402,6 +453,7 @@ def main(argv):
     with tempfile.TemporaryDirectory(prefix="gltf-export-test-") as folder:
         check_small_world(tools, summary_tool, modules, folder, failures)
         check_two_region_world(tools, summary_tool, modules, folder, failures)
+        check_alpha_modes(tools, modules, folder, failures)
         check_bad_input(tools, folder, failures)
         # The demo world, exported where it lies, and a generated landscape.
         landscape = os.path.join(folder, "landscape")
@@ -411,6 +463,9 @@ def main(argv):
                 totals, records = check_export(tools, summary_tool, modules, game, "world.dat",
                                                os.path.join(folder, out), shadows, failures, label)
                 if records is not None:
+                    shadow = [f[0] for f in records["material"] if f[0].startswith("shadow triangles")]
+                    failures.check(len(shadow) == (1 if shadows else 0),
+                                   "%s: shadow materials %r, expected %d" % (label, shadow, 1 if shadows else 0))
                     expected = info_objects(tools, "world.dat", game)
                     failures.check(object_nodes(records) == expected, "%s: object nodes %r, the world holds %r" %
                                    (label, object_nodes(records), expected))

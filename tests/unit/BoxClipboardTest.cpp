@@ -38,9 +38,9 @@ CellTypes cellTypes(WorldIndexator& ix, const CellBox& box) {
   for (int x = box.lo.x(); x < box.hi.x(); ++x)
     for (int y = box.lo.y(); y < box.hi.y(); ++y)
       for (int z = box.lo.z(); z < box.hi.z(); ++z) cells[Cell(x, y, z)] = NOTHING;
-  for (const auto& region : ix.tableRegions) {
+  for (const auto& region : ix.regions()) {
     if (region == nullptr) continue;
-    for (const CubeZone& zone : region->cubeZones)
+    for (const CubeZone& zone : region->zones())
       for (auto& [cell, type] : cells) {
         const Float3 centre(static_cast<float>(std::get<0>(cell)) * 10.f + 5.f,
                             static_cast<float>(std::get<1>(cell)) * 10.f + 5.f,
@@ -63,9 +63,9 @@ CellTypes shifted(const CellTypes& cells, Int3 by) {
 
 // Every zone lies inside the region that holds it.
 void expectZonesInTheirRegions(WorldIndexator& ix) {
-  for (const auto& region : ix.tableRegions) {
+  for (const auto& region : ix.regions()) {
     if (region == nullptr) continue;
-    for (const CubeZone& zone : region->cubeZones) {
+    for (const CubeZone& zone : region->zones()) {
       const Int3 a = ix.getPosIndex(zone.getMin() + Float3(0.01f, 0.01f, 0.01f));
       const Int3 b = ix.getPosIndex(zone.getMax() - Float3(0.01f, 0.01f, 0.01f));
       ASSERT_EQ(a, b) << "a zone straddles a border";
@@ -76,9 +76,9 @@ void expectZonesInTheirRegions(WorldIndexator& ix) {
 
 std::vector<const CustomObject*> objectsIn(WorldIndexator& ix, const CellBox& box) {
   std::vector<const CustomObject*> found;
-  for (const auto& region : ix.tableRegions)
+  for (const auto& region : ix.regions())
     if (region != nullptr)
-      for (const CustomObject& object : region->customObjects)
+      for (const CustomObject& object : region->objects())
         if (objectInsideBox(object, WorldBounds{box.worldMin(), box.worldMax()})) found.push_back(&object);
   return found;
 }
@@ -137,9 +137,9 @@ TEST_F(ClipboardTest, ABoxCopiedAcrossABorderIsPastedAcrossAnotherCellForCell) {
   EXPECT_EQ(cellTypes(h.indexator(), pastedBox), shifted(original, target - house.lo));
   expectZonesInTheirRegions(h.indexator());
   // The shadow data stays behind; the object keeps its place in the box.
-  for (const auto& region : h.indexator().tableRegions) {
+  for (const auto& region : h.indexator().regions()) {
     if (region == nullptr) continue;
-    for (const CubeZone& zone : region->cubeZones) {
+    for (const CubeZone& zone : region->zones()) {
       if (zone.getMin().y() < 100.f) continue;
       for (size_t f = 0; f < ShadowTriangleLists::NB_FACES; ++f) EXPECT_TRUE(zone.shadowTriangles[f].empty());
     }

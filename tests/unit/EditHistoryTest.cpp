@@ -28,16 +28,16 @@ std::vector<uint8_t> fileBytes(HeadlessWorld& h) {
 
 int zoneCount(WorldIndexator& ix) {
   int n = 0;
-  for (const auto& region : ix.tableRegions)
-    if (region != nullptr) n += static_cast<int>(region->cubeZones.size());
+  for (const auto& region : ix.regions())
+    if (region != nullptr) n += static_cast<int>(region->zones().size());
   return n;
 }
 
 std::vector<const CustomObject*> objectsOfSerial(WorldIndexator& ix, uint64_t serial) {
   std::vector<const CustomObject*> found;
-  for (const auto& region : ix.tableRegions)
+  for (const auto& region : ix.regions())
     if (region != nullptr)
-      for (const CustomObject& object : region->customObjects)
+      for (const CustomObject& object : region->objects())
         if (object.serial == serial) found.push_back(&object);
   return found;
 }
@@ -208,16 +208,17 @@ TEST_F(HistoryTest, UndoKeepsWhatTheScriptChangedSince) {
   const auto home = [&]() -> WorldRegion& {
     return *h.indexator().getRegion(Int3(0, 0, 0) - h.indexator().tableRegionOrigin);
   };
-  const uint64_t coin = home().customObjects[0].serial;
+  const uint64_t coin = home().objects()[0].serial;
   box(Int3(2, 1, 2), Int3(4, 2, 4));  // a step in the coin's region
   at(Int3(8, 1, 8));
   key('x');  // an object placed, which the script moves too
-  const uint64_t placed = home().customObjects.back().serial;
+  const uint64_t placed = home().objects().back().serial;
   ASSERT_EQ(editor.history.nbUndoSteps(), 2u);
 
   // The script moves both objects to another region and makes a zone.
   const auto moveAway = [&](uint64_t serial, Float3 to) {
-    auto& objects = home().customObjects;
+    WorldRegion::Edit edit = home().edit();
+    auto& objects = edit.objects();
     for (size_t i = 0; i < objects.size(); ++i)
       if (objects[i].serial == serial) {
         CustomObject moved = objects[i];
@@ -330,33 +331,36 @@ TEST(EditHistoryBudget, UnchangedStepsAreNoStep) {
   const int type = h.addType();
   createZones(*h.world, Int3(0, 0, 0), Int3(1, 1, 1), type);
   EditHistory history;
-  history.begin(h.indexator(), EditScope::everything());
+  history.begin(h.indexator());
   h.indexator().removeAt(Float3(100.f, 100.f, 100.f));
   EXPECT_FALSE(history.commit(h.indexator(), "delete"));
   EXPECT_EQ(history.nbUndoSteps(), 0u);
   EXPECT_EQ(history.heldBytes(), 0u);
 }
 
-// Shadow data changed on zones in place counts when their region is in the
-// step's scope.
+// Shadow data changed on zones in place through an edit of their region is
+// part of the step.
 TEST(EditHistoryBudget, ShadowDataChangedInPlaceIsPartOfTheStep) {
   HeadlessWorld h;
   const int type = h.addType();
   createZones(*h.world, Int3(0, 0, 0), Int3(2, 2, 2), type);
   EditHistory history;
-  history.begin(h.indexator(), EditScope::region(Int3(0, 0, 0)));
-  CubeZone& zone = h.indexator().getRegion(Int3(1, 1, 1))->cubeZones[0];
-  zone.shadowTriangles.set(2, {Float3(0, 0, 0), Float3(1, 0, 0), Float3(0, 0, 1)});
-  zone.faceAwayFromLight[3] = true;
+  history.begin(h.indexator());
+  {
+    WorldRegion::Edit edit = h.indexator().getRegion(Int3(1, 1, 1))->edit();
+    CubeZone& zone = edit.zones()[0];
+    zone.shadowTriangles.set(2, {Float3(0, 0, 0), Float3(1, 0, 0), Float3(0, 0, 1)});
+    zone.faceAwayFromLight[3] = true;
+  }
   ASSERT_TRUE(history.commit(h.indexator(), "shadows"));
   std::string label;
   ASSERT_TRUE(history.undo(h.indexator(), label));
-  const CubeZone& restored = h.indexator().getRegion(Int3(1, 1, 1))->cubeZones[0];
+  const CubeZone& restored = h.indexator().getRegion(Int3(1, 1, 1))->zones()[0];
   EXPECT_TRUE(restored.shadowTriangles[2].empty());
   EXPECT_FALSE(restored.faceAwayFromLight[3]);
   ASSERT_TRUE(history.redo(h.indexator(), label));
-  EXPECT_EQ(h.indexator().getRegion(Int3(1, 1, 1))->cubeZones[0].shadowTriangles[2].size(), 3u);
-  EXPECT_TRUE(h.indexator().getRegion(Int3(1, 1, 1))->cubeZones[0].faceAwayFromLight[3]);
+  EXPECT_EQ(h.indexator().getRegion(Int3(1, 1, 1))->zones()[0].shadowTriangles[2].size(), 3u);
+  EXPECT_TRUE(h.indexator().getRegion(Int3(1, 1, 1))->zones()[0].faceAwayFromLight[3]);
 }
 
 }  // namespace

@@ -25,9 +25,9 @@ struct Box {
 
 std::vector<Box> allZones(WorldIndexator& ix) {
   std::vector<Box> boxes;
-  for (const auto& region : ix.tableRegions)
+  for (const auto& region : ix.regions())
     if (region != nullptr)
-      for (const CubeZone& zone : region->cubeZones) boxes.push_back({zone.center, zone.size, zone.cubeTypeIndex});
+      for (const CubeZone& zone : region->zones()) boxes.push_back({zone.center, zone.size, zone.cubeTypeIndex});
   return boxes;
 }
 
@@ -172,7 +172,7 @@ TEST_F(EditorTest, RemovingATypeStillUsedKeepsItsZonesInertAndSaved) {
   ASSERT_TRUE(h.indexator().containsPoint(Float3(10.f, 10.f, 10.f)));
   WorldRegion* region = h.indexator().getRegion(Int3(1, 1, 1));
   VBOSet before;
-  WorldRegion::appendZonesGeometry(before, region->cubeZones, false);
+  WorldRegion::appendZonesGeometry(before, region->zones(), false);
   ASSERT_FALSE(before.groups.empty());
   region->vboSet = std::make_unique<VBOSet>();
   keys({'r'}, holding(false, true));
@@ -183,7 +183,7 @@ TEST_F(EditorTest, RemovingATypeStillUsedKeepsItsZonesInertAndSaved) {
   EXPECT_EQ(allZones(h.indexator())[0].type, 1);
   EXPECT_FALSE(h.indexator().containsPoint(Float3(10.f, 10.f, 10.f)));
   VBOSet after;
-  WorldRegion::appendZonesGeometry(after, region->cubeZones, false);
+  WorldRegion::appendZonesGeometry(after, region->zones(), false);
   EXPECT_TRUE(after.groups.empty());
 
   const ScopedScratchFolder folder;
@@ -238,11 +238,11 @@ TEST_F(EditorTest, DeletingAndClearingFromKeysAndMenus) {
   keys({'x'});
   editor.cursor = Int3(40, 0, 0);
   keys({'x', 127});  // the object at the cursor
-  EXPECT_TRUE(h.indexator().getRegion(Int3(2, 1, 1))->customObjects.empty());
+  EXPECT_TRUE(h.indexator().getRegion(Int3(2, 1, 1))->objects().empty());
   EXPECT_EQ(h.indexator().tableRegionSize, Int3(3, 2, 2));
   editor.cursor = Int3(0, 0, 0);
   keys({'d'});
-  EXPECT_TRUE(h.indexator().getRegion(Int3(1, 1, 1))->customObjects.empty());
+  EXPECT_TRUE(h.indexator().getRegion(Int3(1, 1, 1))->objects().empty());
   editor.cursor = Int3(40, 0, 0);
   keys({'x'});
   editor.runMenuEntry(editor.openMainMenu(), 4, 2);
@@ -381,7 +381,7 @@ TEST_F(EditorTest, AnObjectBeyondTheTablesReachIsNotPlaced) {
   EXPECT_EQ(editor.history.nbUndoSteps(), 0u);
   editor.cursor = Int3(3, 3, 3);
   keys({'x'});
-  EXPECT_EQ(h.indexator().getRegion(Int3(1, 1, 1))->customObjects.size(), 1u);
+  EXPECT_EQ(h.indexator().getRegion(Int3(1, 1, 1))->objects().size(), 1u);
 }
 
 // The menus work while the dialog asks: the type it was opened for may be

@@ -39,9 +39,9 @@ inline ZoneRecord cellZone(Int3 lo, Int3 hi, int32_t type) {
 // skipped.
 inline std::vector<ZoneRecord> zonesInTableOrder(WorldIndexator& indexator) {
   std::vector<ZoneRecord> zones;
-  for (const auto& region : indexator.tableRegions) {
+  for (const auto& region : indexator.regions()) {
     if (!region) continue;
-    for (const CubeZone& zone : region->cubeZones) zones.push_back({zone.center, zone.size, zone.cubeTypeIndex});
+    for (const CubeZone& zone : region->zones()) zones.push_back({zone.center, zone.size, zone.cubeTypeIndex});
   }
   return zones;
 }

@@ -7,6 +7,10 @@
 #include "core/Fatal.h"
 #include "image/ImageScaler.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -71,6 +75,19 @@ TEST_F(ImageFileDeathTest, MissingFileCannotBeOpened) {
   // The file is opened before the name is looked at.
   EXPECT_EXIT(loadImage(scratch.pathOf("absent.bmp"), false), ::testing::ExitedWithCode(1),
               fatalReport({"\nMessage: loadImage: can't open '/tmp/", "/absent.bmp'\n"}));
+}
+
+// A named pipe would hold the open until a writer comes; it is refused at once.
+TEST_F(ImageFileDeathTest, NamedPipeOrFolderIsNotARegularFile) {
+  EXPECT_EXIT(
+      {
+        const std::string pipe = scratch.pathOf("pipe.png");
+        if (mkfifo(pipe.c_str(), 0600) != 0) std::exit(3);
+        loadImage(pipe, false);
+      },
+      ::testing::ExitedWithCode(1), fatalReport({"\nMessage: loadImage: '/tmp/", "/pipe.png' is not a regular file\n"}));
+  EXPECT_EXIT(loadImage(scratch.path(), false), ::testing::ExitedWithCode(1),
+              fatalReport({"\nMessage: loadImage: '/tmp/", "' is not a regular file\n"}));
 }
 
 TEST_F(ImageFileTest, VerboseLineTellsWhenThePictureWasStretched) {

@@ -90,8 +90,8 @@ size_t nbZonesIn(const std::string& world) {
   CoutCapture quiet;
   h.world->loadWorldFrom(world);
   size_t n = 0;
-  for (const auto& region : h.indexator().tableRegions)
-    if (region != nullptr) n += region->cubeZones.size();
+  for (const auto& region : h.indexator().regions())
+    if (region != nullptr) n += region->zones().size();
   return n;
 }
 
@@ -150,7 +150,7 @@ TEST(ShadowPassThreads, RandomBoxesAcrossRegionBordersGiveTheSameFileAndLog) {
       // line in the middle of its region's.
       WorldIndexator& indexator = h.indexator();
       indexator.getRegion(indexator.getPosIndex(Float3(5, 5, 5)))
-          ->cubeZones.push_back(CubeZone(Float3(160, 5, 160), Float3(40000, 10, 40000), 0));
+          ->addCubeZone(CubeZone(Float3(160, 5, 160), Float3(40000, 10, 40000), 0));
     });
     expectSameOnEveryThreadCount(folder, world, allRegions);
   }

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -337,7 +338,11 @@ void unreadableFiles(Faults& faults) {
       faults.expect(other != nullptr && other != sound && other->bufferName() != 0,
                     name + ": the file is readable now under another name");
     }
-    faults.expect(manager.getNbSounds() == 2 * static_cast<int>(cases.size()), "one sound per name");
+    // A named pipe is not waited on (the alarm ends a scenario that hangs).
+    faults.expect(mkfifo("pipe.wav", 0600) == 0, "make a named pipe");
+    auto* pipe = dynamic_cast<Sound_OpenAL*>(manager.getSound("pipe.wav"));
+    faults.expect(pipe != nullptr && pipe->bufferName() == 0, "pipe.wav: a source without a buffer");
+    faults.expect(manager.getNbSounds() == 2 * static_cast<int>(cases.size()) + 1, "one sound per name");
   }
 }
 

@@ -350,24 +350,24 @@ TEST(StaticShadows, ZoneTooLargeToWalkKeepsItsShadowDataWithOneLogLine) {
   const int solid = h.addType(true);
   WorldRegion region;
   // A zone thousands of cubes wide, as another tool's file may hold.
-  region.cubeZones.push_back(CubeZone(Float3(160, 5, 160), Float3(40000, 10, 40000), solid));
-  region.cubeZones.push_back(CubeZone(Float3(160, 50, 160), Float3(10, 10, 10), solid));
-  CubeZone& large = region.cubeZones[0];
+  CubeZone large(Float3(160, 5, 160), Float3(40000, 10, 40000), solid);
   large.faceAwayFromLight = {true, false, false, false, true, false};
   large.shadowTriangles.set(3, {Float3(1, 5, 1), Float3(2, 5, 1), Float3(1, 5, 2)});
+  region.addCubeZone(large);
+  region.addCubeZone(CubeZone(Float3(160, 50, 160), Float3(10, 10, 10), solid));
   const CubeZone before = large;
   std::vector<CubeZone*> occluders;
   region.collectZones(occluders);
   CoutCapture log;
   region.computeShadows(occluders, REGION_LIGHT);
   std::string why;
-  EXPECT_TRUE(sameShadows(before, region.cubeZones[0], why)) << why;
+  EXPECT_TRUE(sameShadows(before, region.zones()[0], why)) << why;
   EXPECT_EQ(log.text(),
             "=\nShadows not computed for the zone at (160, 5, 160) of size (40000, 10, 40000): its faces are too "
             "large\n=");
   // The small zone above it was computed.
-  EXPECT_TRUE(region.cubeZones[1].faceAwayFromLight[1]);
-  std::vector<CubeZone> literal = region.cubeZones;
+  EXPECT_TRUE(region.zones()[1].faceAwayFromLight[1]);
+  std::vector<CubeZone> literal = region.zones();
   std::vector<CubeZone*> literalOccluders = pointersTo(literal);
   EXPECT_FALSE(computeStaticShadows(literal[0], literalOccluders, REGION_LIGHT));
 }
@@ -404,7 +404,8 @@ TEST(StaticShadows, IndexedComputationIsIdenticalOnAHeightmapAcrossRegionBorders
       for (int j = 0; j < indexator.tableRegionSize.y(); ++j) {
         WorldRegion* region = indexator.findRegion(Int3(i, j, k));
         if (region == nullptr) continue;
-        std::vector<CubeZone>& zones = region->cubeZones;
+        WorldRegion::Edit edit = region->edit();
+        std::vector<CubeZone>& zones = edit.zones();
         nbRegions += 1;
         const std::vector<CubeZone*> occluders = indexator.collectOccluders(i, k);
         const Float3 light = indexator.regionLightPosition(Int3(i, j, k));
@@ -443,15 +444,15 @@ TEST(ShadowPasses, AllRegionsAndOneRegionLogAndDropTheGeometry) {
               "... calculating shadows done.\n");
   }
   EXPECT_EQ(region->vboSet, nullptr);
-  EXPECT_GT(region->cubeZones[0].shadowTriangles[3].size(), 0u);
-  const CubeZone all = region->cubeZones[0];
+  EXPECT_GT(region->zones()[0].shadowTriangles[3].size(), 0u);
+  const CubeZone all = region->zones()[0];
   {
     CoutCapture log;
     indexator.computeShadowsAt(Float3(5, 5, 5));
     EXPECT_EQ(log.text(), "Calculating shadows for region 1x1x1:\n==\nCalculating shadows done.\n");
   }
   std::string why;
-  EXPECT_TRUE(sameShadows(all, region->cubeZones[0], why)) << why;
+  EXPECT_TRUE(sameShadows(all, region->zones()[0], why)) << why;
   {
     CoutCapture log;
     indexator.computeShadowsAt(Float3(5000, 5, 5));
@@ -506,7 +507,7 @@ TEST(ShadowPasses, TowerBesideAFloorShadowsItAwayFromTheLightThroughTheFile) {
   CoutCapture log;
   h.world->loadWorldFrom(file);
   WorldIndexator& indexator = h.indexator();
-  const std::vector<CubeZone>& zones = indexator.getRegion(indexator.getPosIndex(Float3(5, 5, 5)))->cubeZones;
+  const std::vector<CubeZone>& zones = indexator.getRegion(indexator.getPosIndex(Float3(5, 5, 5)))->zones();
   ASSERT_EQ(zones.size(), 2u);
   const CubeZone& floor = zones[0];
   EXPECT_EQ(flags(floor), (std::array<bool, 6>{false, true, true, false, false, true}));

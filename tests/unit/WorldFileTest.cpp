@@ -136,14 +136,15 @@ void fillEveryKindOfRecord(HeadlessWorld& h) {
   h.world->addCustomObject(Float3(1.5f, 2.5f, 3.5f), 0);
   h.world->addCustomObject(Float3(-700, 0, 700), 12);
   WorldRegion* region = h.indexator().getRegion(h.indexator().getPosIndex(Float3(5, 10, 15)));
-  CubeZone& zone = region->cubeZones[0];
+  WorldRegion::Edit edit = region->edit();
+  CubeZone& zone = edit.zones()[0];
   zone.reserved = 1234567;
   zone.faceAwayFromLight = {true, false, true, false, false, true};
   zone.shadowTriangles.set(1, {Float3(2.5f, 1, 1), Float3(2.5f, 2, 1), Float3(2.5f, 1, 2)});
-  zone.shadowTriangles.set(3, {Float3(0, 5, 0), Float3(1, 5, 0), Float3(0, 5, 1), Float3(-1, 5, 0),
-                             Float3(-1, 5, -1), Float3(0, 5, -1)});
-  region->customObjects[0].localVariable1 = 4.f;
-  region->customObjects[0].localVariable2 = -2.f;
+  zone.shadowTriangles.set(
+      3, {Float3(0, 5, 0), Float3(1, 5, 0), Float3(0, 5, 1), Float3(-1, 5, 0), Float3(-1, 5, -1), Float3(0, 5, -1)});
+  edit.objects()[0].localVariable1 = 4.f;
+  edit.objects()[0].localVariable2 = -2.f;
 }
 
 }  // namespace
@@ -183,19 +184,19 @@ TEST_F(WorldFileTest, SaveLoadSaveGivesTheSameBytes) {
   // What was loaded: flags with empty lists, reserved, objects without
   // their local variables, the missing type kept but neither drawn nor solid.
   WorldRegion* region = h.indexator().getRegion(h.indexator().getPosIndex(Float3(5, 10, 15)));
-  ASSERT_EQ(region->cubeZones.size(), 2u);
-  const CubeZone& zone = region->cubeZones[0];
+  ASSERT_EQ(region->zones().size(), 2u);
+  const CubeZone& zone = region->zones()[0];
   EXPECT_EQ(zone.reserved, 1234567);
   EXPECT_TRUE(zone.faceAwayFromLight[0]);
   EXPECT_TRUE(zone.shadowTriangles[0].empty());
   EXPECT_EQ(zone.shadowTriangles[3].size(), 6u);
-  ASSERT_EQ(region->customObjects.size(), 1u);
-  EXPECT_EQ(region->customObjects[0].localVariable1, 0.f);
-  EXPECT_EQ(region->customObjects[0].localVariable2, 0.f);
-  EXPECT_EQ(region->cubeZones[1].cubeTypeIndex, 7);
+  ASSERT_EQ(region->objects().size(), 1u);
+  EXPECT_EQ(region->objects()[0].localVariable1, 0.f);
+  EXPECT_EQ(region->objects()[0].localVariable2, 0.f);
+  EXPECT_EQ(region->zones()[1].cubeTypeIndex, 7);
   EXPECT_FALSE(h.indexator().containsPoint(Float3(25, 5, 5)));
   VBOSet set;
-  region->cubeZones[1].buildGeometry(set, region->cubeZones);
+  region->zones()[1].buildGeometry(set, region->zones());
   EXPECT_TRUE(set.groups.empty());
   EXPECT_EQ(h.indexator().tableRegionOrigin, Int3(-3, -1, -1));
   EXPECT_EQ(h.world->getNbCubeType(), 3);
@@ -217,12 +218,12 @@ TEST_F(WorldFileTest, FileLargerThanTheReadBufferLoadsEveryRecord) {
       ASSERT_TRUE(h.world->addCubeZone(Float3(10, 10, 10), centre, 0));
     }
     int n = 0;
-    CubeZone* someZone = nullptr;
-    for (auto& region : h.indexator().tableRegions) {
+    bool longFace = false;
+    for (auto& region : h.indexator().regions()) {
       if (region == nullptr) continue;
-      for (CubeZone& zone : region->cubeZones) {
+      WorldRegion::Edit edit = region->edit();
+      for (CubeZone& zone : edit.zones()) {
         ++n;
-        if (n == 2500) someZone = &zone;
         for (size_t face = 0; face < 6; ++face) {
           if ((n + static_cast<int>(face)) % 7 == 0 || static_cast<int>(face) == n % 6) zone.faceAwayFromLight[face] = true;
           if ((n * 3 + static_cast<int>(face)) % 5 != 0) continue;
@@ -231,10 +232,12 @@ TEST_F(WorldFileTest, FileLargerThanTheReadBufferLoadsEveryRecord) {
             points.push_back(Float3(static_cast<float>(n), static_cast<float>(face), static_cast<float>(k)));
           zone.shadowTriangles.set(face, points);
         }
+        if (n != 2500) continue;
+        zone.shadowTriangles.set(4, std::vector<Float3>(150000, Float3(1.5f, -2.5f, 3.25f)));
+        longFace = true;
       }
     }
-    ASSERT_NE(someZone, nullptr);
-    someZone->shadowTriangles.set(4, std::vector<Float3>(150000, Float3(1.5f, -2.5f, 3.25f)));
+    ASSERT_TRUE(longFace);
     first = saved(h);
     ASSERT_GT(first.size(), 2 * WorldFileReader::BUFFER_SIZE);
     writeFile("world.dat", first);
@@ -253,8 +256,8 @@ TEST_F(WorldFileTest, ASmallHandMadeWorldLoads) {
   EXPECT_EQ(h.world->getCubeType(0)->textureNames[0], "a.png");
   EXPECT_TRUE(h.indexator().containsPoint(Float3(5, 5, 5)));
   WorldRegion* region = h.indexator().getRegion(h.indexator().getPosIndex(Float3(5, 5, 5)));
-  ASSERT_EQ(region->customObjects.size(), 1u);
-  EXPECT_EQ(region->customObjects[0].id, 3);
+  ASSERT_EQ(region->objects().size(), 1u);
+  EXPECT_EQ(region->objects()[0].id, 3);
 }
 
 TEST_F(WorldFileTest, PositiveExtraLengthIsSkipped) {
@@ -266,9 +269,9 @@ TEST_F(WorldFileTest, PositiveExtraLengthIsSkipped) {
   CoutCapture out;
   h.world->loadWorldFrom(path("world.dat"));
   WorldRegion* region = h.indexator().getRegion(h.indexator().getPosIndex(Float3(5, 5, 5)));
-  EXPECT_EQ(region->cubeZones.size(), 1u);
-  ASSERT_EQ(region->customObjects.size(), 1u);
-  EXPECT_EQ(region->customObjects[0].position, Float3(7, 8, 9));
+  EXPECT_EQ(region->zones().size(), 1u);
+  ASSERT_EQ(region->objects().size(), 1u);
+  EXPECT_EQ(region->objects()[0].position, Float3(7, 8, 9));
 }
 
 // Another tool's table origin: regions land where their content is.
@@ -283,7 +286,7 @@ TEST_F(WorldFileTest, OddTableOriginIsFiledByAbsoluteIndex) {
   h.world->loadWorldFrom(path("world.dat"));
   EXPECT_EQ(h.indexator().tableRegionOrigin, Int3(-1, -1, -1));
   EXPECT_EQ(h.indexator().tableRegionSize, Int3(2, 2, 2));
-  EXPECT_EQ(h.indexator().getRegion(Int3(1, 1, 1))->cubeZones.size(), 1u);
+  EXPECT_EQ(h.indexator().getRegion(Int3(1, 1, 1))->zones().size(), 1u);
   EXPECT_TRUE(h.indexator().getRegion(Int3(0, 0, 0))->isEmpty());
   EXPECT_TRUE(h.indexator().containsPoint(Float3(5, 5, 5)));
 }
@@ -304,10 +307,10 @@ TEST_F(WorldFileTest, FarTableOriginCreatesOnlyTheRegionsWithContent) {
   WorldIndexator& ix = h.indexator();
   ASSERT_EQ(ix.tableRegionSize, Int3(4002, 2, 2));
   size_t created = 0;
-  for (const auto& region : ix.tableRegions) created += region != nullptr;
+  for (const auto& region : ix.regions()) created += region != nullptr;
   EXPECT_EQ(created, 1u);
   ASSERT_NE(ix.findRegion(Int3(4001, 1, 1)), nullptr);
-  EXPECT_EQ(ix.findRegion(Int3(4001, 1, 1))->cubeZones.size(), 1u);
+  EXPECT_EQ(ix.findRegion(Int3(4001, 1, 1))->zones().size(), 1u);
   EXPECT_EQ(ix.findRegion(Int3(0, 0, 0)), nullptr);
   EXPECT_FALSE(ix.containsPoint(Float3(5, 5, 5)));
   EXPECT_FALSE(ix.removeAt(Float3(5, 5, 5)));
@@ -336,9 +339,9 @@ TEST_F(WorldFileTest, IncompleteTrianglesAreReadButNotDrawn) {
   CoutCapture out;
   h.world->loadWorldFrom(path("world.dat"));
   WorldRegion* region = h.indexator().getRegion(h.indexator().getPosIndex(Float3(5, 5, 5)));
-  ASSERT_EQ(region->cubeZones[0].shadowTriangles[0].size(), 4u);
+  ASSERT_EQ(region->zones()[0].shadowTriangles[0].size(), 4u);
   VBOSet set;
-  region->cubeZones[0].buildGeometry(set, region->cubeZones);
+  region->zones()[0].buildGeometry(set, region->zones());
   const uint32_t shadow = h.textures.textureNameOf("black_semi_transparent.png");
   EXPECT_EQ(set.groups[shadow].verticesTriVect.size(), 3u);
 }
@@ -404,7 +407,8 @@ TEST_F(WorldFileTest, TruncationAtEveryFieldBoundaryIsFatal) {
     h.world->addCubeType({"top.png", "", "f", "b", "l", "r"}, true, false, true, true);
     ASSERT_TRUE(h.world->addCubeZone(Float3(10, 10, 10), Float3(5, 5, 5), 0));
     h.world->addCustomObject(Float3(1, 2, 3), 0);
-    CubeZone& zone = h.indexator().getRegion(Int3(1, 1, 1))->cubeZones[0];
+    WorldRegion::Edit edit = h.indexator().getRegion(Int3(1, 1, 1))->edit();
+    CubeZone& zone = edit.zones()[0];
     zone.faceAwayFromLight[1] = true;
     zone.shadowTriangles.set(3, {Float3(1, 5, 1), Float3(2, 5, 1), Float3(1, 5, 2)});
     WorldFileWriter writer;
@@ -428,6 +432,18 @@ TEST_F(WorldFileTest, TruncationAtEveryFieldBoundaryIsFatal) {
 TEST_F(WorldFileTest, MissingFileIsFatal) {
   HeadlessWorld h;
   EXPECT_EXIT(h.world->loadWorldFrom(path("none.dat")), ::testing::ExitedWithCode(1), "Condition: fd != NULL");
+}
+
+// A named pipe (which an ordinary open would wait on for ever), a device
+// and a folder are refused before anything is read.
+TEST_F(WorldFileTest, OnlyARegularFileIsRead) {
+  HeadlessWorld h;
+  ASSERT_EQ(mkfifo(path("pipe.dat").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(path("folder.dat").c_str(), 0755), 0);
+  for (const std::string& name : {path("pipe.dat"), std::string("/dev/zero"), path("folder.dat")})
+    EXPECT_EXIT(h.world->loadWorldFrom(name), ::testing::ExitedWithCode(1),
+                "Message: the world file is not a regular file")
+        << name;
 }
 
 // Saving never loses the old file: a failure reports "ERROR : ", keeps the

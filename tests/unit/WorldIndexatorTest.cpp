@@ -17,7 +17,7 @@ int contentAt(WorldIndexator& indexator, Int3 absolute) {
   const Int3 p = absolute - indexator.tableRegionOrigin;
   if (!indexator.isValidIndex(p)) return -1;
   WorldRegion* region = indexator.getRegion(p);
-  return static_cast<int>(region->cubeZones.size() + region->customObjects.size());
+  return static_cast<int>(region->zones().size() + region->objects().size());
 }
 
 class MovingHooks : public CustomObjectHooks {

@@ -1,12 +1,14 @@
 #include "world/CustomObject.h"
 #include "world/WorldFileReader.h"
 #include "world/WorldFileWriter.h"
+#include "world/WorldIndexator.h"
 #include "world/WorldRegion.h"
 #include "WorldTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -30,7 +32,67 @@ class RecordingHooks : public CustomObjectHooks {
   std::vector<bool> lightingWhileDrawing;
 };
 
+// Observer stand-in: what it heard, with the region's zone and object
+// counts at that moment.
+class RecordingObserver : public WorldRegionObserver {
+ public:
+  void aboutToAppend(const WorldRegion& region) override { heard("append", region); }
+  void aboutToChange(const WorldRegion& region) override { heard("change", region); }
+  void aboutToBeDestroyed(const WorldRegion& region) override { heard("destroyed", region); }
+  void heard(const char* what, const WorldRegion& region) {
+    log.push_back(std::string(what) + " " + std::to_string(region.zones().size()) + " " +
+                  std::to_string(region.objects().size()));
+  }
+  std::vector<std::string> log;
+};
+
 }  // namespace
+
+// Every way a region changes tells the observer of its table first, while
+// the region is as it was, and drops the geometry and moves the object list
+// generation on when it is done.
+TEST(WorldRegion, EveryChangeIsHeardBeforeAndEndsTheGeometry) {
+  struct Case {
+    const char* name;
+    void (*change)(WorldIndexator&, WorldRegion&);
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {
+      {"zone added",
+       [](WorldIndexator&, WorldRegion& r) { r.addCubeZone(CubeZone(Float3(5, 15, 5), Float3(10, 10, 10), 0)); },
+       {"append 1 1"}},
+      {"object added",
+       [](WorldIndexator&, WorldRegion& r) { r.addCustomObject(object(Float3(3, 3, 3), 2)); },
+       {"append 1 1"}},
+      {"edit", [](WorldIndexator&, WorldRegion& r) { r.edit().zones()[0].cubeTypeIndex = 3; }, {"change 1 1"}},
+      {"remove at", [](WorldIndexator&, WorldRegion& r) { r.removeAt(Float3(5, 5, 5)); }, {"change 1 1"}},
+      {"remove nearest", [](WorldIndexator&, WorldRegion& r) { r.removeNearest(Float3(0, 0, 0)); }, {"change 1 1"}},
+      {"clear", [](WorldIndexator&, WorldRegion& r) { r.clear(); }, {"change 1 1"}},
+      {"table reset", [](WorldIndexator& ix, WorldRegion&) { ix.resetTable(); }, {"destroyed 1 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessWorld h;
+    const int type = h.addType();
+    WorldIndexator& ix = h.indexator();
+    ASSERT_TRUE(ix.addCubeZone(CubeZone(Float3(5, 5, 5), Float3(10, 10, 10), type)));
+    ASSERT_TRUE(ix.addCustomObject(object(Float3(2, 2, 2), 1)));
+    WorldRegion& region = *ix.getRegion(ix.getPosIndex(Float3(5, 5, 5)));
+    region.draw(*h.display);
+    ASSERT_NE(region.vboSet, nullptr);
+    RecordingObserver observer;
+    ix.setRegionObserver(&observer);
+    const uint64_t generation = customObjectListGeneration;
+    const bool destroys = c.heard[0].rfind("destroyed", 0) == 0;
+    c.change(ix, region);
+    ix.setRegionObserver(nullptr);
+    EXPECT_EQ(observer.log, c.heard);
+    EXPECT_NE(customObjectListGeneration, generation);
+    if (!destroys) {
+      EXPECT_EQ(region.vboSet, nullptr);
+    }
+  }
+}
 
 TEST(WorldRegion, FirstDrawBuildsLaterDrawsReuse) {
   HeadlessWorld h;
@@ -115,8 +177,8 @@ TEST(WorldRegion, ManagedObjectsThatMoveLeaveTheRegion) {
   ASSERT_EQ(moved.size(), 2u);
   EXPECT_EQ(moved[0].position, Float3(402, 2, 2));
   EXPECT_EQ(moved[1].position, Float3(403, 3, 3));
-  ASSERT_EQ(region.customObjects.size(), 2u);
-  EXPECT_EQ(region.customObjects[1].id, 2);
+  ASSERT_EQ(region.objects().size(), 2u);
+  EXPECT_EQ(region.objects()[1].id, 2);
   EXPECT_EQ(region.vboSet, nullptr);
   EXPECT_TRUE(cubeTypeManager->peekCubeType(type).usedThisFrame);
 }
@@ -128,11 +190,11 @@ TEST(WorldRegion, RemoveNearestPrefersZonesAndTheLastOfEqualDistances) {
   region.addCubeZone(CubeZone(Float3(100, 0, 0), Float3(10, 10, 10), type));
   for (int i = 0; i < 10; ++i) region.addCustomObject(object(Float3(float(i), 0, 0), i));
   ASSERT_TRUE(region.removeNearest(Float3(3, 0, 0)));
-  EXPECT_TRUE(region.cubeZones.empty());
-  EXPECT_EQ(region.customObjects.size(), 10u);
+  EXPECT_TRUE(region.zones().empty());
+  EXPECT_EQ(region.objects().size(), 10u);
   ASSERT_TRUE(region.removeNearest(Float3(3.2f, 0, 0)));
-  EXPECT_EQ(region.customObjects.size(), 9u);
-  EXPECT_EQ(region.customObjects[3].id, 4);
+  EXPECT_EQ(region.objects().size(), 9u);
+  EXPECT_EQ(region.objects()[3].id, 4);
 
   WorldRegion ties;
   ties.addCubeZone(CubeZone(Float3(-10, 0, 0), Float3(10, 10, 10), type));
@@ -140,10 +202,10 @@ TEST(WorldRegion, RemoveNearestPrefersZonesAndTheLastOfEqualDistances) {
   ties.addCubeZone(CubeZone(Float3(0, 10, 0), Float3(10, 10, 10), type));
   ties.addCubeZone(CubeZone(Float3(50, 0, 0), Float3(10, 10, 10), type));
   ASSERT_TRUE(ties.removeNearest(Float3(0, 0, 0)));
-  ASSERT_EQ(ties.cubeZones.size(), 3u);
-  EXPECT_EQ(ties.cubeZones[0].center, Float3(-10, 0, 0));
-  EXPECT_EQ(ties.cubeZones[1].center, Float3(10, 0, 0));
-  EXPECT_EQ(ties.cubeZones[2].center, Float3(50, 0, 0));
+  ASSERT_EQ(ties.zones().size(), 3u);
+  EXPECT_EQ(ties.zones()[0].center, Float3(-10, 0, 0));
+  EXPECT_EQ(ties.zones()[1].center, Float3(10, 0, 0));
+  EXPECT_EQ(ties.zones()[2].center, Float3(50, 0, 0));
 
   WorldRegion empty;
   EXPECT_FALSE(empty.removeNearest(Float3(0, 0, 0)));
@@ -158,10 +220,10 @@ TEST(WorldRegion, RemoveAtNeedsAnExactCentreOrPosition) {
   region.addCustomObject(object(Float3(5, 5, 5), 4));
   EXPECT_FALSE(region.removeAt(Float3(20, 5, 5.001f)));
   EXPECT_TRUE(region.removeAt(Float3(20, 5, 5)));
-  ASSERT_EQ(region.customObjects.size(), 1u);
+  ASSERT_EQ(region.objects().size(), 1u);
   EXPECT_TRUE(region.removeAt(Float3(5, 5, 5)));  // the zone first
-  EXPECT_TRUE(region.cubeZones.empty());
-  EXPECT_EQ(region.customObjects.size(), 1u);
+  EXPECT_TRUE(region.zones().empty());
+  EXPECT_EQ(region.objects().size(), 1u);
 }
 
 TEST(WorldRegion, OnlySolidZonesAreSolid) {
@@ -199,12 +261,12 @@ TEST(WorldRegion, SectionsSkipPositiveExtraLengths) {
   region.read(reader, false);
   region.read(reader, true);
   EXPECT_EQ(reader.remaining(), 0);
-  ASSERT_EQ(region.cubeZones.size(), 1u);
-  EXPECT_EQ(region.cubeZones[0].center, Float3(1, 2, 3));
-  ASSERT_EQ(region.customObjects.size(), 1u);
-  EXPECT_EQ(region.customObjects[0].position, Float3(7, 8, 9));
-  EXPECT_EQ(region.customObjects[0].id, 6);
-  EXPECT_EQ(region.customObjects[0].localVariable1, 0.f);
+  ASSERT_EQ(region.zones().size(), 1u);
+  EXPECT_EQ(region.zones()[0].center, Float3(1, 2, 3));
+  ASSERT_EQ(region.objects().size(), 1u);
+  EXPECT_EQ(region.objects()[0].position, Float3(7, 8, 9));
+  EXPECT_EQ(region.objects()[0].id, 6);
+  EXPECT_EQ(region.objects()[0].localVariable1, 0.f);
 }
 
 // The glTF export's source: a name per load splits a region's groups by

@@ -19,9 +19,9 @@ std::ostream& operator<<(std::ostream& out, const Box& b) { return out << b.cent
 // Every zone of the table, in table order.
 std::vector<Box> allZones(WorldIndexator& ix) {
   std::vector<Box> boxes;
-  for (const auto& region : ix.tableRegions)
+  for (const auto& region : ix.regions())
     if (region != nullptr)
-      for (const CubeZone& zone : region->cubeZones) boxes.push_back({zone.center, zone.size});
+      for (const CubeZone& zone : region->zones()) boxes.push_back({zone.center, zone.size});
   return boxes;
 }
 
@@ -37,8 +37,8 @@ TEST(ZoneCreation, OneRegionBoxIsOneZoneWhateverTheCornerOrder) {
   const int type = h.addType();
   ASSERT_TRUE(createZones(*h.world, Int3(4, 0, 7), Int3(1, 3, 2), type));
   EXPECT_EQ(allZones(h.indexator()), (std::vector<Box>{cells(Int3(1, 0, 2), Int3(4, 3, 7))}));
-  EXPECT_EQ(h.indexator().getRegion(Int3(1, 1, 1))->cubeZones[0].cubeTypeIndex, type);
-  EXPECT_EQ(h.indexator().getRegion(Int3(1, 1, 1))->cubeZones[0].reserved, 0);
+  EXPECT_EQ(h.indexator().getRegion(Int3(1, 1, 1))->zones()[0].cubeTypeIndex, type);
+  EXPECT_EQ(h.indexator().getRegion(Int3(1, 1, 1))->zones()[0].reserved, 0);
 }
 
 TEST(ZoneCreation, BoxesAreSplitAtRegionBorders) {

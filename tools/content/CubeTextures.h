@@ -10,6 +10,7 @@
 
 #include "Noise.h"
 #include "Picture.h"
+#include "world/ShadowedFace.h"
 
 namespace content {
 
@@ -29,7 +30,9 @@ Picture paintTile(int size, bool alpha, F f) {
   return pic;
 }
 
-inline Rgba shade(Rgba base, float k) { return Rgba{clamp01(base.r * k), clamp01(base.g * k), clamp01(base.b * k), base.a}; }
+inline Rgba shade(Rgba base, float k) {
+  return Rgba{clamp01(base.r * k), clamp01(base.g * k), clamp01(base.b * k), base.a};
+}
 
 inline Rgba dirtColor(float u, float v, int x, int y, uint32_t seed) {
   float n = tileFbm(u, v, 4, 4, seed);
@@ -203,7 +206,7 @@ inline Picture makeBrick() {
     Rgba base = mix(rgba(0.55f, 0.20f, 0.14f), rgba(0.72f, 0.32f, 0.22f), tone);
     float n = tileFbm(u, v, 8, 3, 112u);
     float k = (0.85f + 0.25f * n) * (0.94f + 0.1f * hashUnit(x, y, 113u));
-    if (yi == 0) k *= 1.1f;       // upper edge catches the light
+    if (yi == 0) k *= 1.1f;  // upper edge catches the light
     if (yi == rowHeight - 2) k *= 0.85f;
     return shade(base, k);
   });
@@ -258,9 +261,9 @@ inline std::vector<NamedPicture> makeCubeTextures() {
 inline Picture shadowed(const Picture& pic) {
   Picture out = pic;
   out.forEach([](int, int, Rgba& c) {
-    c.r *= 0.52f;
-    c.g *= 0.55f;
-    c.b *= 0.62f;
+    c.r *= SHADOWED_FACE_FACTORS[0];
+    c.g *= SHADOWED_FACE_FACTORS[1];
+    c.b *= SHADOWED_FACE_FACTORS[2];
   });
   return out;
 }

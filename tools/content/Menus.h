@@ -279,15 +279,15 @@ inline Picture makeEditorBox(const MenuPainter& p) {
   for (const EditorHelpSection& section : editorHelpSections()) {
     const int c = section.column;
     p.heading(pic, section.title, columnX[c], y[c], static_cast<float>(columnEnd[c]));
-    y[c] += 20;
+    y[c] += 18;
     for (const EditorHelpLine& line : section.lines) {
       CHECK_MSG(p.bold12.measure(line.keys) < keyWidth[c] - 4, line.keys);
       CHECK_MSG(columnX[c] + keyWidth[c] + p.regular13.measure(line.action) <= columnEnd[c], line.action);
       p.bold12.draw(pic, line.keys, columnX[c], y[c], rgba(0.92f, 0.95f, 1.0f));
       p.regular13.draw(pic, line.action, columnX[c] + keyWidth[c], y[c], palette::kTextDim);
-      y[c] += 18;
+      y[c] += 15;
     }
-    y[c] += 8;
+    y[c] += 6;
   }
   CHECK_MSG(y[0] <= panelHeight && y[1] <= panelHeight, "editor help does not fit its panel");
   return pic;

@@ -1,7 +1,7 @@
 #pragma once
 
-// 8-bit RGB / RGBA PNG writing and reading. Writing stores no time stamp or
-// other variable chunk, so the same picture always gives the same bytes.
+// 8-bit RGB / RGBA PNG writing (through the support library's writer: the
+// same picture always gives the same bytes) and reading.
 
 #include <png.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Fatal.h"
+#include "image/PngWriter.h"
 #include "Picture.h"
 
 namespace content {
@@ -27,35 +28,20 @@ struct PngPixels {
 };
 
 inline void writePng(const std::string& path, const Picture& picture) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  CHECK_MSG(file != nullptr, ("cannot create " + path).c_str());
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  CHECK(png != nullptr);
-  png_infop info = png_create_info_struct(png);
-  CHECK(info != nullptr);
-  if (setjmp(png_jmpbuf(png))) CHECK_MSG(false, ("libpng failed while writing " + path).c_str());
-  png_init_io(png, file);
-  png_set_compression_level(png, 9);
-  const int channels = picture.hasAlpha() ? 4 : 3;
-  png_set_IHDR(png, info, picture.width(), picture.height(), 8,
-               picture.hasAlpha() ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<unsigned char> row(static_cast<size_t>(picture.width()) * channels);
-  for (int y = 0; y < picture.height(); ++y) {
+  DecodedPicture pixels;
+  pixels.width = picture.width();
+  pixels.height = picture.height();
+  pixels.components = picture.hasAlpha() ? 4 : 3;
+  pixels.pixels.reserve(static_cast<size_t>(pixels.width) * pixels.height * pixels.components);
+  for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x) {
       const Rgba& p = picture.at(x, y);
-      unsigned char* out = &row[static_cast<size_t>(x) * channels];
-      out[0] = toByte(p.r);
-      out[1] = toByte(p.g);
-      out[2] = toByte(p.b);
-      if (channels == 4) out[3] = toByte(p.a);
+      pixels.pixels.push_back(toByte(p.r));
+      pixels.pixels.push_back(toByte(p.g));
+      pixels.pixels.push_back(toByte(p.b));
+      if (pixels.components == 4) pixels.pixels.push_back(toByte(p.a));
     }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  CHECK(std::fclose(file) == 0);
+  CHECK_MSG(writePngFile(path, pixels), ("cannot write " + path).c_str());
 }
 
 inline PngPixels readPng(const std::string& path) {

@@ -1,9 +1,13 @@
 #include "export/GltfWorldExport.h"
 
 #include "core/Fatal.h"
+#include "core/RegularFile.h"
 #include "core/Support.h"
+#include "gl/AlphaTest.h"
 #include "gl/VBOSet.h"
+#include "image/DecodedPicture.h"
 #include "image/ImageLoader.h"
+#include "image/PngReader.h"
 #include "world/CubeType.h"
 #include "world/CubeTypeManager.h"
 #include "world/FakeCubeTextureSource.h"
@@ -13,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -58,13 +61,40 @@ const char* mimeTypeOf(ImageFormat format) {
 }
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  RegularFile file(path);
+  return file.isOpen() && file.readAll(bytes);
+}
+
+// The picture as the file holds it: a PNG's own pixels (the game's load
+// stretches them to powers of two, which mixes alpha values), a JPEG none.
+DecodedPicture pictureAsStored(const std::string& file, ImageFormat format) {
+  if (format != ImageFormat::Png) return DecodedPicture();
+  RegularFile stream(file);
+  CHECK_MSG(stream.isOpen(), ("cannot open " + file).c_str());
+  return read_png_file(stream.stream());
 }
 
 }  // namespace
+
+GltfAlphaUse alphaUseOf(const DecodedPicture& picture) {
+  if (picture.components != 4) return {"OPAQUE", 0.0};
+  // In bytes: the game draws a pixel when its alpha / 255 exceeds the threshold.
+  const int hidden = static_cast<int>(std::floor(ALPHA_TEST_THRESHOLD * 255.0f));
+  bool partial = false, hiddenPixels = false;
+  for (size_t i = 3; i < picture.pixels.size(); i += 4) {
+    const int alpha = picture.pixels[i];
+    if (alpha == 255) continue;
+    if (alpha <= hidden)
+      hiddenPixels = true;
+    else
+      partial = true;
+  }
+  if (partial) return {"BLEND", 0.0};
+  // The cutoff as written: the threshold to six decimals (0.1, not the
+  // float's 0.10000000149).
+  if (hiddenPixels) return {"MASK", std::round(static_cast<double>(ALPHA_TEST_THRESHOLD) * 1e6) / 1e6};
+  return {"OPAQUE", 0.0};
+}
 
 GltfWorldExport::GltfWorldExport(FakeCubeTextureSource& textures_, const CubeTypeManager& types_)
     : textures(textures_), types(types_) {
@@ -127,7 +157,7 @@ void GltfWorldExport::addRegion(WorldRegion& region, Int3 index, WorldDisplay& d
   tinygltf::Node node;
   node.name = name;
   if (!primitives.empty()) node.mesh = addPrimitiveMesh(name, primitives);
-  for (const CustomObject& object : region.customObjects) {
+  for (const CustomObject& object : region.objects()) {
     tinygltf::Node objectNode;
     objectNode.name = "object type " + std::to_string(object.id);
     for (int a = 0; a < 3; ++a) CHECK_MSG(std::isfinite(object.position[a]), NOT_FINITE);
@@ -232,6 +262,7 @@ int32_t GltfWorldExport::cubeTypeOf(uint32_t textureName) {
   for (int i = 0; i < types.getNbCubeType(); ++i) {
     const CubeType& type = types.peekCubeType(i);
     typesByTexture[textures.textureName(type.textureShadow)] = i;
+    shadowTextures.insert(textures.textureName(type.textureShadow));
     if (!type.areTexturesLoaded()) continue;
     for (int f = 0; f < NB_CUBE_FACES; ++f) {
       typesByTexture[textures.textureName(type.textureFace[f])] = i;
@@ -244,11 +275,15 @@ int32_t GltfWorldExport::cubeTypeOf(uint32_t textureName) {
 }
 
 int GltfWorldExport::materialFor(uint32_t textureName) {
-  const std::pair<int32_t, std::string> key(cubeTypeOf(textureName), textures.pathOf(textureName));
+  // Every cube type's shadow triangles share one material (type -1).
+  const int32_t type = cubeTypeOf(textureName);
+  const bool shadow = shadowTextures.count(textureName) > 0;
+  const std::pair<int32_t, std::string> key(shadow ? -1 : type, textures.pathOf(textureName));
   auto found = materialsByKey.find(key);
   if (found != materialsByKey.end()) return found->second;
   tinygltf::Material material;
-  material.name = "cube type " + std::to_string(static_cast<int64_t>(key.first) + 1) + ": " + key.second;
+  material.name = shadow ? "shadow triangles: " + key.second
+                         : "cube type " + std::to_string(static_cast<int64_t>(key.first) + 1) + ": " + key.second;
   material.pbrMetallicRoughness.baseColorTexture.index = imageFor(key.second);
   material.pbrMetallicRoughness.metallicFactor = 0.0;
   material.pbrMetallicRoughness.roughnessFactor = 1.0;
@@ -290,11 +325,14 @@ std::string GltfWorldExport::addPictures(const std::string& gameFolder) {
     const char* mimeType = mimeTypeOf(format);
     if (mimeType == nullptr) return "\"" + path + "\" is neither PNG nor JPEG (glTF embeds only those)";
     std::vector<uint8_t> bytes;
-    if (!fileExists(file) || !readWholeFile(file, bytes)) return "\"" + path + "\" cannot be read";
-    // The game blends pictures that have alpha.
-    if (loadImage(file, false).isAlpha)
-      for (const auto& [key, material] : materialsByKey)
-        if (key.second == path) model.materials[static_cast<size_t>(material)].alphaMode = "BLEND";
+    if (!readWholeFile(file, bytes)) return "\"" + path + "\" cannot be read";
+    const GltfAlphaUse use = alphaUseOf(pictureAsStored(file, format));
+    for (const auto& [key, material] : materialsByKey) {
+      if (key.second != path) continue;
+      tinygltf::Material& m = model.materials[static_cast<size_t>(material)];
+      m.alphaMode = use.mode;
+      if (use.mode == "MASK") m.alphaCutoff = use.cutoff;
+    }
     image.mimeType = mimeType;
     image.bufferView = addBufferView(bytes.data(), bytes.size(), 0);
     figures.pictures += 1;

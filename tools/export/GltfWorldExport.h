@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+struct DecodedPicture;
 class CubeTypeManager;
 class FakeCubeTextureSource;
 class WorldDisplay;
@@ -32,11 +34,23 @@ struct GltfExportFigures {
   int64_t objectNodes = 0;
 };
 
+// How a viewer is to draw a picture, from its alpha values as the file
+// holds them: "OPAQUE" when all are 255; "MASK" with the game's alpha-test
+// threshold as the cutoff when the others are at most that threshold (the
+// game does not draw those pixels and draws the rest whole); "BLEND"
+// otherwise. The cutoff is 0 but for "MASK".
+struct GltfAlphaUse {
+  std::string mode;
+  double cutoff = 0.0;
+};
+GltfAlphaUse alphaUseOf(const DecodedPicture& picture);
+
 // A loaded world as a binary glTF model. Each region's geometry is built by
 // the region as the display builds it (the same faces after hidden-face
 // removal, the same texture coordinates, shadow triangles only while
 // `shadowsEnabled` is set) and becomes one mesh with one primitive per
-// (cube type, picture); quads become two triangles over their four
+// (cube type, picture), the shadow triangles of every cube type sharing
+// one primitive per region and one material; quads become two triangles over their four
 // vertices, so the vertex count is the game's. Script objects become empty
 // nodes under their region's node. The vertices keep the engine's world
 // units and axes; the root node scales by 0.1, so one cube is one metre.
@@ -84,5 +98,7 @@ class GltfWorldExport {
   std::map<std::pair<int32_t, std::string>, int> materialsByKey;
   std::map<std::string, int> imagesByPath;
   std::map<uint32_t, int32_t> typesByTexture;
+  // The cube types' shadow textures.
+  std::set<uint32_t> shadowTextures;
   GltfExportFigures figures;
 };
