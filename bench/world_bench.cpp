@@ -11,6 +11,7 @@
 #include "world/FakeCubeTextureSource.h"
 #include "render/HeadlessWorldDisplay.h"
 #include "world/IndexedWorld.h"
+#include "world/RegionGeometryAhead.h"
 #include "world/WorldIndexator.h"
 #include "world/WorldRegion.h"
 #include "world_recipes.h"
@@ -70,6 +71,26 @@ void BM_HillsRegionBuild(benchmark::State& state) {
                                                         benchmark::Counter::kInvert);
 }
 
+// What is left of the build when the region's geometry was collected ahead:
+// the random texture offsets and the upload.
+void BM_HillsRegionFinishAhead(benchmark::State& state) {
+  for (int i = 0; i < cubeTypeManager->getNbCubeType(); ++i) cubeTypeManager->getCubeType(i)->loadTextures();
+  int64_t nbVertices = 0;
+  std::vector<std::unique_ptr<RegionGeometryAhead>> ahead(hillsRegions.size());
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (size_t r = 0; r < hillsRegions.size(); ++r) ahead[r] = RegionGeometryAhead::collect(hillsRegions[r]);
+    state.ResumeTiming();
+    nbVertices = 0;
+    for (size_t r = 0; r < hillsRegions.size(); ++r) nbVertices += ahead[r]->take(hillsRegions[r])->build().nbVertices;
+    benchmark::DoNotOptimize(nbVertices);
+  }
+  state.counters["vertices"] = static_cast<double>(nbVertices);
+  state.counters["per_region"] = benchmark::Counter(static_cast<double>(hillsRegions.size()),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+
 int64_t fileSize() {
   FILE* file = std::fopen(worldPath.c_str(), "rb");
   std::fseek(file, 0, SEEK_END);
@@ -104,6 +125,7 @@ void BM_LoadWorld(benchmark::State& state) {
 BENCHMARK(BM_GeometryLiteral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeometryIndexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HillsRegionBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HillsRegionFinishAhead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadWorld)->Unit(benchmark::kMillisecond);
 

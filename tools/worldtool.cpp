@@ -9,7 +9,8 @@
 //                          current one when it holds world.lua or
 //                          cube_textures/, or FOLDER) also every picture the
 //                          cube types load: it must exist in cube_textures/ and
-//                          cube_shadowed_textures/ and decode.
+//                          cube_shadowed_textures/ and decode. Cells that two
+//                          zones cover are a warning.
 //   worldtool export FILE OUT.glb [--shadows]
 //                          in a game folder: the checks of `check`, then the
 //                          world's geometry as the game builds it, with its
@@ -32,6 +33,7 @@
 #include "world/IndexedWorld.h"
 #include "world/WorldIndexator.h"
 #include "world/WorldRegion.h"
+#include "world/ZoneOverlap.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -256,8 +258,8 @@ bool printCheck(const std::string& file, IndexedWorld& world, const WorldFacts& 
     const int32_t type = entry.first;
     if (type >= 0 && type < nbTypes) continue;
     const std::string zones = countText(entry.second, "zone uses", "zones use");
-    const std::string where = "first in region " + vectorText(facts.firstRegionOfType.at(type)) +
-                              ", index " + std::to_string(type) + " in the file";
+    const std::string where = "first in region " + vectorText(facts.firstRegionOfType.at(type)) + ", index " +
+                              std::to_string(type) + " in the file";
     if (type < 0) {
       std::cout << file << ": error: " << zones << " cube type " << editorNumber(type) << " (" << where
                 << "): the game stops with \"id >= 0\" when it draws or touches such a zone\n";
@@ -268,6 +270,10 @@ bool printCheck(const std::string& file, IndexedWorld& world, const WorldFacts& 
                 << "): such zones are neither drawn nor solid\n";
     }
   }
+  const int64_t twice = countCellsCoveredTwice(world.getWorldIndexator(), nbTypes);
+  if (twice > 0)
+    std::cout << file << ": warning: " << countText(twice, "cell is", "cells are")
+              << " covered by two or more zones of a region: they are built, drawn and saved once per zone\n";
   if (gameFolder.empty())
     std::cout << file << ": note: pictures not checked (not in a game folder; give --game FOLDER)\n";
   else if (!checkPictures(file, gameFolder, world.getCubeTypeManager()))

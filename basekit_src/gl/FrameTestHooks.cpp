@@ -1,9 +1,12 @@
 #include "gl/FrameTestHooks.h"
 
 #include "core/Clock.h"
+#include "gl/VBO.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
+#include <iostream>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -37,7 +40,18 @@ FrameTestHooks FrameTestHooks::fromEnvironment() {
     if (flags != -1) fcntl(hooks.frameSignalFd, F_SETFL, flags | O_NONBLOCK);
     fcntl(hooks.frameSignalFd, F_SETFD, FD_CLOEXEC);
   }
+  hooks.logsFrames = parseSwitch(std::getenv("CUBEWORLD_TEST_FRAME_LOG"), 1) == 1;
   return hooks;
+}
+
+void FrameTestHooks::afterSwap() const {
+  if (!logsFrames) return;
+  const int64_t swapped = monotonicMicroseconds();
+  timespec cpu{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+  const int64_t cpuMicros = static_cast<int64_t>(cpu.tv_sec) * 1000000 + cpu.tv_nsec / 1000;
+  std::cout << "frame swapped " << swapped << " us, cpu " << cpuMicros << " us, " << VBO::takeTrianglesDrawn()
+            << " triangles" << std::endl;
 }
 
 void FrameTestHooks::beforePump() const { sleepMilliseconds(extraDelayMilliseconds); }

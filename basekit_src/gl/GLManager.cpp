@@ -48,6 +48,8 @@ int64_t cappedFramePeriod(int64_t now, int64_t last) {
   return period > MAX_FRAME_PERIOD ? MAX_FRAME_PERIOD : period;
 }
 
+bool GLManager::multisampleRequested = true;
+
 GLManager::GLManager(const std::string&, const std::string&, int, int, bool)
     : windowSize(640, 480),
       scene2D(std::make_unique<Scene2D>()),
@@ -99,7 +101,8 @@ void GLManager::init(const std::string& programPath, const std::string& title, i
 }
 
 void GLManager::createWindow(const std::string& title, int width, int height) {
-  glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_ALPHA | GLUT_DEPTH | GLUT_MULTISAMPLE);
+  const unsigned int multisample = multisampleRequested ? GLUT_MULTISAMPLE : 0u;
+  glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_ALPHA | GLUT_DEPTH | multisample);
   glutInitWindowSize(width, height);
   windowSize = Int2(width, height);
   glutCreateWindow(title.c_str());
@@ -131,7 +134,10 @@ void GLManager::setBaseGLState() {
   // Rows of 1- or 2-pixel-wide RGB pictures are not 4-byte aligned.
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glEnable(GL_MULTISAMPLE);
+  if (multisampleRequested)
+    glEnable(GL_MULTISAMPLE);
+  else
+    glDisable(GL_MULTISAMPLE);
 }
 
 void GLManager::writeExtensionList() {
@@ -167,6 +173,7 @@ void GLManager::nextFrame() {
 
   sleepMilliseconds(pacingSleepMilliseconds(monotonicMicroseconds(), lastPumpTime));
   glutSwapBuffers();
+  testHooks.afterSwap();
   testHooks.beforePump();
   glutMainLoopEvent();
   testHooks.afterPump();

@@ -52,6 +52,9 @@ class GLManager {
   // test, smoothing, face culling, pixel alignment, multisampling. The frame
   // benchmark's reference sets its state through it too.
   static void setBaseGLState();
+  // Whether the window asks for a multisample buffer and the base state
+  // turns multisampling on; true unless cleared before the window is made.
+  static bool multisampleRequested;
   static Color4 getCurrentColor();
   static void clearScreen(Color4 color);
   GLuint createTexture(const uint8_t* pixels, int width, int height, bool isAlpha);

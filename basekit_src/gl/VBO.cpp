@@ -101,6 +101,16 @@ void VBO::draw() const {
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
+namespace {
+int64_t trianglesDrawn = 0;
+}  // namespace
+
+int64_t VBO::takeTrianglesDrawn() {
+  const int64_t drawn = trianglesDrawn;
+  trianglesDrawn = 0;
+  return drawn;
+}
+
 void VBO::drawArrays() const { drawRanges({VertexRange{0, nbVertices}}); }
 
 void VBO::drawRanges(const std::vector<VertexRange>& ranges) const {
@@ -110,5 +120,8 @@ void VBO::drawRanges(const std::vector<VertexRange>& ranges) const {
   glBindBufferARB(GL_ARRAY_BUFFER_ARB, texCoordBuffer);
   glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
   glBindTexture(GL_TEXTURE_2D, texture);
-  for (const VertexRange& range : ranges) glDrawArrays(isQuads ? GL_QUADS : GL_TRIANGLES, range.first, range.count);
+  for (const VertexRange& range : ranges) {
+    glDrawArrays(isQuads ? GL_QUADS : GL_TRIANGLES, range.first, range.count);
+    trianglesDrawn += isQuads ? range.count / 4 * 2 : range.count / 3;
+  }
 }

@@ -49,6 +49,8 @@ class VBO {
   void drawRanges(const std::vector<VertexRange>& ranges) const;
 
   int32_t getNbVertices() const { return nbVertices; }
+  // Triangles drawn by every buffer since the last call (a quad counts two).
+  static int64_t takeTrianglesDrawn();
   // True when the texture has no alpha: drawn with a colour of full alpha,
   // its fragments pass the alpha test and replace what they blend over, so
   // the test and blending can be off for it without changing a pixel.

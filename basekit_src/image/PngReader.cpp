@@ -169,6 +169,13 @@ DecodedPicture read_png_file(std::FILE* file) {
   // unread, they cannot ask for memory (the limit above is only a warning).
   static const png_byte IGNORED_CHUNKS[] = "tEXt\0zTXt\0iTXt\0sPLT\0pCAL\0sCAL\0eXIf\0iCCP";
   png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, IGNORED_CHUNKS, 8);
+#ifdef CUBEWORLD_FUZZ_BUILD
+  // The fuzz build only: a mutated input rarely keeps its chunk checksums or
+  // the image data's zlib checksum; with both ignored it reaches the
+  // decoder instead of ending at the first check.
+  png_set_crc_action(s.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+  png_set_option(s.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
 
   if (!readHeader(&s, file)) failPng(owner, "[read_png_file] Error during init_io");
   if (!imageSidesValid(s.width, s.height)) {

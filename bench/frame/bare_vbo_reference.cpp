@@ -11,8 +11,12 @@
 //
 // X Y Z is the player's position, the angles and distance the camera's
 // (as the script sets them). With VBOS and VERTICES it stops with status 1
-// unless it uploads exactly that many. Prints one "reference T" line per
-// frame (microseconds of drawing, clock read as draw3DWorld reads it).
+// unless it uploads exactly that many. --no-multisample (anywhere) asks for
+// no multisample buffer, as the game's switch does. After each buffer swap
+// one line "reference H swapped S cpu C triangles T": H the microseconds of
+// drawing before that swap (clock read as draw3DWorld reads it), S the
+// monotonic clock when the swap returned, C the process's CPU time, T the
+// triangles drawn; the first line is the swap before the first timed frame.
 
 #include "gl/GLManager.h"
 #include "gl/Scene3D.h"
@@ -31,6 +35,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <iostream>
 #include <malloc.h>
 #include <map>
@@ -77,8 +83,8 @@ class PictureTextureSource : public CubeTextureSource {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     const GLenum format = image.isAlpha ? GL_RGBA : GL_RGB;
-    gluBuild2DMipmaps(GL_TEXTURE_2D, static_cast<GLint>(format), image.width, image.height, format,
-                      GL_UNSIGNED_BYTE, image.pixels.data());
+    gluBuild2DMipmaps(GL_TEXTURE_2D, static_cast<GLint>(format), image.width, image.height, format, GL_UNSIGNED_BYTE,
+                      image.pixels.data());
     return texture;
   }
   std::map<std::string, GLuint> namesByPath;
@@ -98,16 +104,15 @@ GLuint upload(const std::vector<Vector>& data) {
   GLuint buffer = 0;
   glGenBuffers(1, &buffer);
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(Vector)), data.data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(Vector)), data.data(), GL_STATIC_DRAW);
   return buffer;
 }
 
 void addBuffer(std::vector<BareBuffer>& out, GLuint texture, GLenum mode, const std::vector<Float3>& positions,
                const std::vector<Float2>& texCoords) {
   if (positions.empty()) return;
-  out.push_back(BareBuffer{upload(positions), upload(texCoords), static_cast<GLsizei>(positions.size()), texture,
-                           mode});
+  out.push_back(
+      BareBuffer{upload(positions), upload(texCoords), static_cast<GLsizei>(positions.size()), texture, mode});
 }
 
 // The regions the game draws around the camera, in its order, each region's
@@ -153,16 +158,33 @@ int64_t nowMicros() {
       .count();
 }
 
+int64_t processCpuMicros() {
+  timespec cpu{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+  return static_cast<int64_t>(cpu.tv_sec) * 1000000 + cpu.tv_nsec / 1000;
+}
+
 void onDisplay() {}
 
 int usage() {
-  std::cerr << "usage: bare_vbo_reference WORLD X Y Z ANGLEX ANGLEY DISTANCE FRAMES [VBOS VERTICES]\n";
+  std::cerr << "usage: bare_vbo_reference [--no-multisample] WORLD X Y Z ANGLEX ANGLEY DISTANCE FRAMES [VBOS "
+               "VERTICES]\n";
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The game's switch, in any position.
+  bool multisample = true;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--no-multisample") == 0)
+      multisample = false;
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
   if (argc != 9 && argc != 11) return usage();
   const std::string worldPath = argv[1];
   const Float3 player(std::strtof(argv[2], nullptr), std::strtof(argv[3], nullptr), std::strtof(argv[4], nullptr));
@@ -178,7 +200,8 @@ int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
 
   glutInit(&argc, argv);
-  glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_ALPHA | GLUT_DEPTH | GLUT_MULTISAMPLE);
+  GLManager::multisampleRequested = multisample;
+  glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_ALPHA | GLUT_DEPTH | (multisample ? GLUT_MULTISAMPLE : 0u));
   glutInitWindowSize(WINDOW_WIDTH, WINDOW_HEIGHT);
   glutCreateWindow("bare_vbo_reference");
   glutDisplayFunc(onDisplay);
@@ -209,15 +232,16 @@ int main(int argc, char** argv) {
     int64_t nbVertices = 0;
     for (const BareBuffer& b : buffers) nbVertices += b.nbVertices;
     std::cout << "reference buffers: " << buffers.size() << " VBO, " << nbVertices << " vertices" << std::endl;
-    if (argc == 11 && (static_cast<int64_t>(buffers.size()) != std::atoll(argv[9]) ||
-                       nbVertices != std::atoll(argv[10]))) {
+    if (argc == 11 &&
+        (static_cast<int64_t>(buffers.size()) != std::atoll(argv[9]) || nbVertices != std::atoll(argv[10]))) {
       std::cerr << "the reference does not draw what the game drew (" << argv[9] << " VBO, " << argv[10]
                 << " vertices)\n";
       exitStatus = 1;
     }
 
+    int64_t triangles = 0;
+    for (const BareBuffer& b : buffers) triangles += b.mode == GL_QUADS ? b.nbVertices / 4 * 2 : b.nbVertices / 3;
     for (int frame = 0; exitStatus == 0 && frame < WARM_FRAMES + frames; ++frame) {
-      glutSwapBuffers();
       glutMainLoopEvent();
       glClearColor(FOG_COLOR.r / 255.f, FOG_COLOR.g / 255.f, FOG_COLOR.b / 255.f, 1.f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -231,7 +255,11 @@ int main(int argc, char** argv) {
       drawBuffers(buffers);
       glDisable(GL_FOG);
       const int64_t end = nowMicros();
-      if (frame >= WARM_FRAMES) std::cout << "reference " << end - start << "\n";
+      glutSwapBuffers();
+      const int64_t swapped = nowMicros();
+      if (frame >= WARM_FRAMES - 1)
+        std::cout << "reference " << end - start << " swapped " << swapped << " cpu " << processCpuMicros()
+                  << " triangles " << triangles << "\n";
     }
     std::cout.flush();
     for (const BareBuffer& b : buffers) {

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "gl/GLManager.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     return CommandLine::REFUSED_STATUS;
   }
   if (!commandLine.gameFolder.empty() && !enterGameFolder(commandLine.gameFolder)) return 1;
+  GLManager::multisampleRequested = !commandLine.noMultisample;
   {
     GameApp app(programPath, commandLine);
     while (app.running()) app.runFrame();

@@ -1,6 +1,7 @@
 #include "editor/EditHistory.h"
 
 #include "core/Fatal.h"
+#include "world/CubeTypeManager.h"
 #include "world/WorldIndexator.h"
 #include "world/WorldRegion.h"
 
@@ -255,6 +256,8 @@ void EditHistory::begin(WorldIndexator& indexator) {
   CHECK(recording == nullptr);
   CHECK(indexator.regionObserver() == nullptr);
   extentBefore = extentOf(indexator);
+  typesAtBegin.clear();
+  if (watchedTypes != nullptr) typesAtBegin = describeCubeTypes(*watchedTypes);
   regionsAtBegin.clear();
   snapshots.clear();
   regionsAtBegin.reserve(regionsAtLastBegin);
@@ -341,8 +344,21 @@ bool EditHistory::commit(WorldIndexator& indexator, const std::string& label) {
   }
   regionsAtBegin.clear();
   snapshots.clear();
-  if (step.regions.empty() && step.before == step.after) return false;
+  if (watchedTypes != nullptr) {
+    const std::vector<CubeTypeDescription> typesNow = describeCubeTypes(*watchedTypes);
+    size_t kept = 0;
+    while (kept < typesNow.size() && kept < typesAtBegin.size() && typesNow[kept] == typesAtBegin[kept]) ++kept;
+    step.typesKept = kept;
+    step.typesBefore.assign(typesAtBegin.begin() + static_cast<std::ptrdiff_t>(kept), typesAtBegin.end());
+    step.typesAfter.assign(typesNow.begin() + static_cast<std::ptrdiff_t>(kept), typesNow.end());
+  }
+  typesAtBegin.clear();
+  if (step.regions.empty() && step.before == step.after && step.typesBefore.empty() && step.typesAfter.empty())
+    return false;
   step.bytes = sizeof(Step);
+  for (const auto* types : {&step.typesBefore, &step.typesAfter})
+    for (const CubeTypeDescription& type : *types)
+      for (const std::string& name : type.names) step.bytes += sizeof(CubeTypeDescription) + name.size();
   for (const RegionChange& change : step.regions) step.bytes += change.byteSize();
   for (const Step& dropped : redoSteps) bytes -= dropped.bytes;
   redoSteps.clear();
@@ -352,7 +368,25 @@ bool EditHistory::commit(WorldIndexator& indexator, const std::string& label) {
   return true;
 }
 
+void EditHistory::applyTypes(const Step& step, bool forward) {
+  if (watchedTypes == nullptr) return;
+  const std::vector<CubeTypeDescription>& from = forward ? step.typesBefore : step.typesAfter;
+  const std::vector<CubeTypeDescription>& to = forward ? step.typesAfter : step.typesBefore;
+  const std::vector<CubeTypeDescription> now = describeCubeTypes(*watchedTypes);
+  // Types changed outside the history since (the dialog) stay as they are.
+  if (now.size() != step.typesKept + from.size() ||
+      !std::equal(from.begin(), from.end(), now.begin() + static_cast<std::ptrdiff_t>(step.typesKept)))
+    return;
+  for (size_t i = 0; i < from.size(); ++i) watchedTypes->removeLastCubeType();
+  for (const CubeTypeDescription& type : to)
+    watchedTypes->addCubeType(type.names, type.textureRepeat, type.textureFullScale, type.textureFixedOffset,
+                              type.collidable);
+}
+
 void EditHistory::apply(WorldIndexator& indexator, const Step& step, bool forward) {
+  // Zones of types a step appended are gone before the types are, and
+  // types come back before their zones.
+  if (forward) applyTypes(step, true);
   const TableExtent& target = forward ? step.after : step.before;
   fitTable(indexator, target, step.regions);
   if (forward) {
@@ -362,6 +396,7 @@ void EditHistory::apply(WorldIndexator& indexator, const Step& step, bool forwar
       applyChange(indexator, *change, false);
   }
   fitTable(indexator, target, {});
+  if (!forward) applyTypes(step, false);
 }
 
 bool EditHistory::undo(WorldIndexator& indexator, std::string& label) {

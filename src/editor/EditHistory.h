@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BasicVector.h"
+#include "world/CubeTypeDescription.h"
 #include "world/CubeZone.h"
 #include "world/CustomObject.h"
 #include "world/WorldRegion.h"
@@ -14,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+class CubeTypeManager;
 class WorldIndexator;
 
 // What one step changed in one region (absolute index): the zones and
@@ -57,7 +59,10 @@ struct TableExtent {
 // the step added, wherever it is now, and puts back what it removed, so
 // whatever else changed in between (a script moving an object, making
 // zones) stays. Redoing makes the step's change again. The table's extent
-// is part of the step. The steps together keep within a byte budget by
+// is part of the step, and so are the cube types that the step appended
+// or removed at the end of the list of the types watched (undoing gives
+// the types back only while the list still ends as the step left it).
+// The steps together keep within a byte budget by
 // dropping the oldest, but the latest step is always kept.
 class EditHistory : public WorldRegionObserver {
  public:
@@ -67,6 +72,10 @@ class EditHistory : public WorldRegionObserver {
   ~EditHistory() override;
   EditHistory(const EditHistory&) = delete;
   EditHistory& operator=(const EditHistory&) = delete;
+
+  // The cube types whose changes at the end of the list become part of the
+  // steps (null: none).
+  void watchCubeTypes(CubeTypeManager* types) { watchedTypes = types; }
 
   // Listens to the indexator's regions until the commit.
   void begin(WorldIndexator& indexator);
@@ -92,6 +101,10 @@ class EditHistory : public WorldRegionObserver {
     std::string label;
     std::vector<RegionChange> regions;
     TableExtent before, after;
+    // The types from index `typesKept` on as they were before the step and
+    // after it.
+    size_t typesKept = 0;
+    std::vector<CubeTypeDescription> typesBefore, typesAfter;
     size_t bytes = 0;
   };
   // A region as it was when the step began: its lists copied, or, while
@@ -109,9 +122,12 @@ class EditHistory : public WorldRegionObserver {
   void stopListening();
   void snapshot(const WorldRegion& region, Int3 absolute);
   const Int3* absoluteAtBegin(const WorldRegion& region) const;
-  static void apply(WorldIndexator& indexator, const Step& step, bool forward);
+  void apply(WorldIndexator& indexator, const Step& step, bool forward);
+  void applyTypes(const Step& step, bool forward);
   void keepWithinBudget();
 
+  CubeTypeManager* watchedTypes = nullptr;
+  std::vector<CubeTypeDescription> typesAtBegin;
   size_t byteBudget;
   size_t bytes = 0;
   // The indexator listened to while a step is recorded.

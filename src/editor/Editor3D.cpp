@@ -33,7 +33,10 @@ int viewQuarterOfYaw(float cameraAngleY) {
   return static_cast<int>(reduced);
 }
 
-Editor3D::Editor3D(Font* font_, IndexedWorld* indexedWorld_) : indexedWorld(indexedWorld_), font(font_) {}
+Editor3D::Editor3D(Font* font_, IndexedWorld* indexedWorld_) : indexedWorld(indexedWorld_), font(font_) {
+  // Types a paste appends go with its step.
+  if (indexedWorld != nullptr) history.watchCubeTypes(&indexedWorld->getCubeTypeManager());
+}
 
 Editor3D::~Editor3D() = default;
 

@@ -168,6 +168,7 @@ class Editor3D {
   void loadWorld();
   void undo();
   void redo();
+  void keepCurrentCubeTypeInRange();
 
   // The clipboard's commands (Editor3DClipboard.cpp). The box of a command
   // is the marked one, or the cursor's cell (for a replacement its region)

@@ -5,6 +5,7 @@
 #include "core/Fatal.h"
 #include "core/Support.h"
 #include "world/BoxEditing.h"
+#include "world/BoxPlacement.h"
 #include "world/CubeTypeManager.h"
 #include "world/IndexedWorld.h"
 #include "world/WorldIndexator.h"
@@ -41,8 +42,8 @@ void Editor3D::copyBox(bool cut) {
     return;
   }
   clipboard.copyFrom(indexedWorld->getWorldIndexator(), indexedWorld->getCubeTypeManager(), box);
-  const int nbZones = static_cast<int>(clipboard.zones.size());
-  const int nbObjects = static_cast<int>(clipboard.objects.size());
+  const int nbZones = static_cast<int>(clipboard.content().zones.size());
+  const int nbObjects = static_cast<int>(clipboard.content().objects.size());
   if (!cut) {
     reportResult("Copied " + countsText(nbZones, nbObjects));
     return;
@@ -56,23 +57,33 @@ void Editor3D::paste(bool alongView) {
     reportResult("Could not paste, nothing was copied");
     return;
   }
-  const int missing = clipboard.firstMissingCubeType(indexedWorld->getCubeTypeManager());
-  if (missing >= 0) {
-    reportResult("Could not paste, cube aggregate type " + intToString(missing + 1) + " no longer exists");
+  // A type the world lacks is appended: its pictures must be there, or
+  // drawing it would end the program.
+  const CubeTypeMatch match =
+      matchCubeTypes(clipboard.content(), describeCubeTypes(indexedWorld->getCubeTypeManager()));
+  for (const CubeTypeDescription& type : match.toAppend) {
+    const int missing = firstMissingFacePicture(type.names, fileExists);
+    if (missing < 0) continue;
+    reportResult("Could not paste, missing picture " + type.names[static_cast<size_t>(missing)] +
+                 " of a cube aggregate type the world lacks");
     return;
   }
   // Stacking goes the way the up arrow moves the cursor: away from the camera.
   const Int3 corner = alongView ? clipboard.nextCorner(moveDirection(KEY_UP)) : cursor;
-  bool pasted = false;
-  recordEdit("paste", [&] { pasted = clipboard.pasteInto(*indexedWorld, corner); });
-  if (!pasted) {
+  BoxPlacement placement;
+  recordEdit("paste", [&] { placement = clipboard.pasteInto(*indexedWorld, corner); });
+  if (!placement.placed) {
     reportResult("Could not paste, the world cannot hold the box at " + cellText(corner));
     return;
   }
   if (alongView) cursor = corner;
-  reportResult("Pasted " +
-               countsText(static_cast<int>(clipboard.zones.size()), static_cast<int>(clipboard.objects.size())) +
-               " at " + cellText(corner));
+  // Counted as the copy counted them, whatever the region borders split.
+  const BoxContent& held = clipboard.content();
+  std::string line = "Pasted " +
+                     countsText(static_cast<int>(held.zones.size()), static_cast<int>(held.objects.size())) + " at " +
+                     cellText(corner);
+  if (placement.nbTypesAdded > 0) line += ", " + intToString(placement.nbTypesAdded) + " cube aggregate types added";
+  reportResult(line);
 }
 
 void Editor3D::replaceCubeType() {

@@ -119,9 +119,17 @@ void Editor3D::loadWorld() {
 void Editor3D::undo() {
   std::string label;
   reportResult(history.undo(indexedWorld->getWorldIndexator(), label) ? "Undo: " + label : "Nothing to undo");
+  keepCurrentCubeTypeInRange();
+}
+
+// A step undone or redone may have taken away the types it appended.
+void Editor3D::keepCurrentCubeTypeInRange() {
+  const int count = nbCubeTypes();
+  if (currentCubeType >= count) currentCubeType = count >= 1 ? count - 1 : 0;
 }
 
 void Editor3D::redo() {
   std::string label;
   reportResult(history.redo(indexedWorld->getWorldIndexator(), label) ? "Redo: " + label : "Nothing to redo");
+  keepCurrentCubeTypeInRange();
 }

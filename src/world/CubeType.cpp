@@ -2,6 +2,7 @@
 
 #include "core/Fatal.h"
 #include "world/CubeTextureSource.h"
+#include "world/CubeTypeDescription.h"
 #include "world/WorldFileReader.h"
 #include "world/WorldFileWriter.h"
 
@@ -10,15 +11,6 @@
 
 namespace {
 
-std::string readName(WorldFileReader& reader) {
-  int32_t length = reader.readCount(1, "a cube type name length is negative or beyond the file end");
-  std::vector<char> buffer(static_cast<size_t>(length) + 1);
-  reader.readBytes(buffer.data(), static_cast<size_t>(length));
-  buffer[static_cast<size_t>(length)] = '\0';
-  // The name ends at its first zero byte, as a terminated buffer does.
-  return std::string(buffer.data());
-}
-
 uint64_t nextIdentity() {
   static uint64_t counter = 0;
   return ++counter;
@@ -26,8 +18,8 @@ uint64_t nextIdentity() {
 
 }  // namespace
 
-CubeType::CubeType(const CubeFaceNames& names, bool textureRepeat_, bool textureFullScale_,
-                   bool textureFixedOffset_, bool collidable_, CubeTextureSource& source_)
+CubeType::CubeType(const CubeFaceNames& names, bool textureRepeat_, bool textureFullScale_, bool textureFixedOffset_,
+                   bool collidable_, CubeTextureSource& source_)
     : textureNames(names),
       textureRepeat(textureRepeat_),
       textureFullScale(textureFullScale_),
@@ -39,11 +31,9 @@ CubeType::CubeType(const CubeFaceNames& names, bool textureRepeat_, bool texture
 }
 
 std::unique_ptr<CubeType> CubeType::read(WorldFileReader& reader, CubeTextureSource& source) {
-  CubeFaceNames names;
-  for (std::string& name : names) name = readName(reader);
-  bool options[4];
-  for (bool& option : options) option = reader.readByte() != 0;
-  return std::make_unique<CubeType>(names, options[0], options[1], options[2], options[3], source);
+  const CubeTypeDescription d = CubeTypeDescription::read(reader);
+  return std::make_unique<CubeType>(d.names, d.textureRepeat, d.textureFullScale, d.textureFixedOffset, d.collidable,
+                                    source);
 }
 
 CubeType::~CubeType() {
@@ -52,16 +42,7 @@ CubeType::~CubeType() {
   source->release(textureShadow);
 }
 
-void CubeType::write(WorldFileWriter& writer) const {
-  for (const std::string& name : textureNames) {
-    writer.writeInt32(static_cast<int32_t>(name.size()));
-    writer.writeBytes(name.data(), name.size());
-  }
-  writer.writeByte(textureRepeat ? 1 : 0);
-  writer.writeByte(textureFullScale ? 1 : 0);
-  writer.writeByte(textureFixedOffset ? 1 : 0);
-  writer.writeByte(collidable ? 1 : 0);
-}
+void CubeType::write(WorldFileWriter& writer) const { CubeTypeDescription::of(*this).write(writer); }
 
 void CubeType::loadTextures() {
   if (textureFace[0] != nullptr) return;
@@ -87,8 +68,8 @@ void CubeType::freeTextures() {
   std::cout << " ... free unused texture done" << std::endl;
 }
 
-void CubeType::modify(const CubeFaceNames& names, bool textureRepeat_, bool textureFullScale_,
-                      bool textureFixedOffset_, bool collidable_) {
+void CubeType::modify(const CubeFaceNames& names, bool textureRepeat_, bool textureFullScale_, bool textureFixedOffset_,
+                      bool collidable_) {
   source->release(textureShadow);
   textureShadow = nullptr;
   freeTextures();

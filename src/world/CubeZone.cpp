@@ -4,6 +4,7 @@
 #include "gl/VBOSet.h"
 #include "world/CubeGrid.h"
 #include "world/CubeTypeManager.h"
+#include "world/DeferredTextureOffsets.h"
 #include "world/LiteralHiddenFaceTest.h"
 #include "world/StdRand.h"
 #include "world/WorldFileReader.h"
@@ -41,19 +42,28 @@ void offsetFace(CubeFaceQuad& face, float du, float dv) {
   for (Float2& t : face.texCoords) t = Float2(t.x() + du, t.y() + dv);
 }
 
-// Three pairs of generator calls: Top/Bottom, Front/Back, Left/Right; the
-// first call of each pair moves v.
 void addRandomOffsets(std::array<CubeFaceQuad, 6>& faces, Float3 s) {
-  const float pairScales[3][2] = {{s.z(), s.x()}, {s.y(), s.x()}, {s.y(), s.z()}};
-  for (int pair = 0; pair < 3; ++pair) {
-    float dv = randomFraction(pairScales[pair][0]);
-    float du = randomFraction(pairScales[pair][1]);
-    offsetFace(faces[static_cast<size_t>(pair * 2)], du, dv);
-    offsetFace(faces[static_cast<size_t>(pair * 2 + 1)], du, dv);
+  const std::array<Float2, 3> offsets = drawTextureOffsets(s);
+  for (size_t pair = 0; pair < 3; ++pair) {
+    offsetFace(faces[pair * 2], offsets[pair].x(), offsets[pair].y());
+    offsetFace(faces[pair * 2 + 1], offsets[pair].x(), offsets[pair].y());
   }
 }
 
 }  // namespace
+
+// Three pairs of generator calls: Top/Bottom, Front/Back, Left/Right; the
+// first call of each pair moves v.
+std::array<Float2, 3> drawTextureOffsets(Float3 s) {
+  const float pairScales[3][2] = {{s.z(), s.x()}, {s.y(), s.x()}, {s.y(), s.z()}};
+  std::array<Float2, 3> offsets;
+  for (size_t pair = 0; pair < 3; ++pair) {
+    float dv = randomFraction(pairScales[pair][0]);
+    float du = randomFraction(pairScales[pair][1]);
+    offsets[pair] = Float2(du, dv);
+  }
+  return offsets;
+}
 
 std::array<CubeFaceQuad, 6> cubeBoxFaces(Float3 h, Float3 s) {
   const float hx = h.x(), hy = h.y(), hz = h.z();
@@ -195,7 +205,8 @@ void CubeZone::buildGeometry(VBOSet& builder, const std::vector<CubeZone>& zones
   buildGeometry(builder, LiteralHiddenFaceTest(zones));
 }
 
-void CubeZone::buildGeometry(VBOSet& builder, const HiddenFaceTest& hiddenFaces) const {
+void CubeZone::buildGeometry(VBOSet& builder, const HiddenFaceTest& hiddenFaces,
+                             DeferredTextureOffsets* deferred) const {
   CHECK_AS(cubeTypeIndex >= 0, "id >= 0");
   // Zones whose type index is past the list are kept but not drawn.
   if (!cubeTypeManager->isValidIndex(cubeTypeIndex)) return;
@@ -206,7 +217,11 @@ void CubeZone::buildGeometry(VBOSet& builder, const HiddenFaceTest& hiddenFaces)
   if (!type->textureFullScale) s = s * 0.04f;
   const Float3 h = size * 0.5f;
   std::array<CubeFaceQuad, 6> faces = cubeBoxFaces(h, s);
-  if (!type->textureFixedOffset) addRandomOffsets(faces, s);
+  const bool offsetLater = deferred != nullptr && !type->textureFixedOffset;
+  if (offsetLater)
+    deferred->beginZone(s);
+  else if (!type->textureFixedOffset)
+    addRandomOffsets(faces, s);
 
   type->loadTextures();
   for (int f = 0; f < 6; ++f) {
@@ -222,7 +237,11 @@ void CubeZone::buildGeometry(VBOSet& builder, const HiddenFaceTest& hiddenFaces)
     Float2 texCoords[4];
     for (int k = 0; k < 4; ++k) texCoords[k] = Float2(face.texCoords[k].x(), 1.f - face.texCoords[k].y());
     const bool shadowed = faceAwayFromLight[static_cast<size_t>(FACE_TO_AXIS_ORDER[f])];
-    builder.addQuad(type->faceTextureName(f, shadowed), corners, texCoords);
+    const uint32_t texture = type->faceTextureName(f, shadowed);
+    if (offsetLater)
+      deferred->addQuad(texture, static_cast<int32_t>(builder.getGroup(texture).verticesQuadVect.size()), f / 2,
+                        face.texCoords);
+    builder.addQuad(texture, corners, texCoords);
   }
 
   if (!shadowsEnabled) return;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+class DeferredTextureOffsets;
 class HiddenFaceTest;
 class VBOSet;
 class WorldFileReader;
@@ -51,7 +52,9 @@ class CubeZone {
   // list is that of the zone's region (it may hold the zone itself); this
   // form runs the literal hidden-face test over it.
   void buildGeometry(VBOSet& builder, const std::vector<CubeZone>& zones) const;
-  void buildGeometry(VBOSet& builder, const HiddenFaceTest& hiddenFaces) const;
+  // With `deferred`, random texture offsets are not drawn but left to it.
+  void buildGeometry(VBOSet& builder, const HiddenFaceTest& hiddenFaces,
+                     DeferredTextureOffsets* deferred = nullptr) const;
 
   int32_t cubeTypeIndex = 0;
   Float3 center;
@@ -79,3 +82,7 @@ struct CubeFaceQuad {
   Float2 texCoords[4];
 };
 std::array<CubeFaceQuad, 6> cubeBoxFaces(Float3 h, Float3 s);
+// The random texture offsets (u, v) of a zone with texture scale s for its
+// face pairs Top/Bottom, Front/Back, Left/Right, drawn from the process-wide
+// sequence: two values per pair, v first.
+std::array<Float2, 3> drawTextureOffsets(Float3 s);

@@ -90,9 +90,22 @@ void IndexedWorld::releaseSingletons() {
   cotm = nullptr;
 }
 
-void IndexedWorld::writeWorld(WorldFileWriter& writer) {
+void writeWorldFileStart(WorldFileWriter& writer) {
   writer.writeBytes(WORLD_MAGIC, sizeof WORLD_MAGIC);
   writer.writeInt32(WORLD_VERSION);
+}
+
+void readWorldFileStart(WorldFileReader& reader) {
+  char buf[5] = {};
+  const size_t got = reader.readAvailable(buf, sizeof buf);
+  CHECK_AS(got == sizeof buf && std::memcmp(buf, WORLD_MAGIC, sizeof buf) == 0,
+           "std::string(buf) == std::string(\"WORLD\")");
+  const int32_t versionFile = reader.remaining() >= 4 ? reader.readInt32() : -1;
+  CHECK(versionFile == 1);
+}
+
+void IndexedWorld::writeWorld(WorldFileWriter& writer) {
+  writeWorldFileStart(writer);
   const int nbTypes = cubeTypeManager->getNbCubeType();
   writer.writeInt32(nbTypes);
   for (int i = 0; i < nbTypes; ++i) cubeTypeManager->getCubeType(i)->write(writer);
@@ -100,12 +113,7 @@ void IndexedWorld::writeWorld(WorldFileWriter& writer) {
 }
 
 void IndexedWorld::readWorld(WorldFileReader& reader) {
-  char buf[5] = {};
-  const size_t got = reader.readAvailable(buf, sizeof buf);
-  CHECK_AS(got == sizeof buf && std::memcmp(buf, WORLD_MAGIC, sizeof buf) == 0,
-           "std::string(buf) == std::string(\"WORLD\")");
-  const int32_t versionFile = reader.remaining() >= 4 ? reader.readInt32() : -1;
-  CHECK(versionFile == 1);
+  readWorldFileStart(reader);
 
   cubeTypeManager->clear();
   const int32_t nbTypes =

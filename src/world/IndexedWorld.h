@@ -19,6 +19,11 @@ class WorldIndexator;
 // The world file, in the working directory.
 extern std::string worldFileName;
 
+// The first fields of every world file: its magic and its version. Reading
+// ends with the fatal report when they are not those of a world file.
+void writeWorldFileStart(WorldFileWriter& writer);
+void readWorldFileStart(WorldFileReader& reader);
+
 // The persistent content of the world: creates and owns the process-wide
 // cube type manager, world indexator and `cotm`, loads the world file when
 // created and saves it on request.
@@ -27,8 +32,7 @@ class IndexedWorld {
   // The game's: the window's display, and the world file is loaded.
   IndexedWorld(Font* font, SoundManager* soundManager);
   // Tools, tests and fuzz targets: their own display; loading is optional.
-  IndexedWorld(Font* font, SoundManager* soundManager, std::unique_ptr<WorldDisplay> display,
-               bool loadFile);
+  IndexedWorld(Font* font, SoundManager* soundManager, std::unique_ptr<WorldDisplay> display, bool loadFile);
   ~IndexedWorld();
   IndexedWorld(const IndexedWorld&) = delete;
   IndexedWorld& operator=(const IndexedWorld&) = delete;
@@ -50,8 +54,8 @@ class IndexedWorld {
   void writeWorld(WorldFileWriter& writer);
 
   void clearAllRegions();
-  int addCubeType(const CubeFaceNames& names, bool textureRepeat, bool textureFullScale,
-                  bool textureFixedOffset, bool collidable);
+  int addCubeType(const CubeFaceNames& names, bool textureRepeat, bool textureFullScale, bool textureFixedOffset,
+                  bool collidable);
   CubeType* getCubeType(int index);
   int getNbCubeType() const;
   bool addCubeZone(Float3 size, Float3 center, int32_t cubeTypeIndex);

@@ -6,11 +6,13 @@
 #include "render/GLWorldDisplay.h"
 #include "render/WorldDisplay.h"
 #include "world/WorldFileReader.h"
+#include "world/RegionGeometryAhead.h"
 #include "world/WorldFileWriter.h"
 #include "world/WorldRegion.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 
 WorldIndexator* worldIndexator = nullptr;
@@ -69,7 +71,9 @@ int64_t boxCells(Int3 min, Int3 max) {
 }  // namespace
 
 WorldIndexator::WorldIndexator(float regionSize_, std::unique_ptr<WorldDisplay> display_)
-    : regionSize(regionSize_), display(std::move(display_)) {
+    : regionSize(regionSize_),
+      buildsAhead(std::getenv("CUBEWORLD_NO_BUILD_AHEAD") == nullptr),
+      display(std::move(display_)) {
   if (display == nullptr) {
     CHECK_AS(deviceManager != nullptr, "deviceManager");
     display = std::make_unique<GLWorldDisplay>();
@@ -353,6 +357,7 @@ void WorldIndexator::manage() {
     region->dropGeometry();
   }
   if (nbRemoved > 0) std::cout << "Removed " << nbRemoved << " regions" << std::endl;
+  dropGeometryAheadOutsideRing();
 }
 
 namespace {
@@ -404,6 +409,7 @@ void WorldIndexator::draw(bool editorMode) {
   display->beginRegionPass();
   drawRegionPass(display->drawsPlainRegionPass());
   if (editorMode) forEachNearIndex([&](Int3 p) { display->drawRegionOutline(regionCentre(p), regionSize); });
+  buildAhead();
 }
 
 // Everything blended (shadow triangles, pictures with alpha, objects) comes
@@ -422,6 +428,7 @@ void WorldIndexator::drawRegionPass(bool plain) {
     if (buffersShow || !region->objects().empty()) pass.push_back(PassRegion{region, buffersShow});
   });
   builds.log();
+  regionsBuiltByLastPass = static_cast<int>(builds.nbRegions);
 
   std::vector<const PassRegion*> opaque;
   for (const PassRegion& r : pass)
@@ -526,4 +533,81 @@ CustomObject* WorldIndexator::findCustomObject(uint64_t serial) {
     if (CustomObject* object = region->findCustomObject(serial)) return object;
   }
   return nullptr;
+}
+
+void WorldIndexator::dropGeometryAheadOutsideRing() {
+  if (RegionGeometryAhead::getNbAlive() == 0) return;
+  const Int3 c = getPosIndex(display->getCameraPosition());
+  const int64_t ring = static_cast<int64_t>(regionRadius()) + 1;
+  const Int3 s = tableRegionSize;
+  for (int z = 0; z < s.z(); ++z)
+    for (int y = 0; y < s.y(); ++y)
+      for (int x = 0; x < s.x(); ++x) {
+        WorldRegion* region = tableRegions[cellOf(Int3(x, y, z))].get();
+        if (region == nullptr || !region->hasGeometryAhead()) continue;
+        int64_t distance = 0;
+        const Int3 p(x, y, z);
+        for (int a = 0; a < 3; ++a) distance = std::max<int64_t>(distance, std::abs(static_cast<int64_t>(p[a]) - c[a]));
+        if (distance > ring) region->dropGeometryAhead();
+      }
+}
+
+std::vector<WorldRegion*> WorldIndexator::regionsAhead(Float3 motion) const {
+  const Float3 camera = display->getCameraPosition();
+  const Int3 c = getPosIndex(camera);
+  const int64_t ring = static_cast<int64_t>(regionRadius()) + 1;
+  int64_t from[3], to[3];
+  for (int a = 0; a < 3; ++a) {
+    from[a] = std::max<int64_t>(0, static_cast<int64_t>(c[a]) - ring);
+    to[a] = std::min<int64_t>(tableRegionSize[a] - 1, static_cast<int64_t>(c[a]) + ring);
+  }
+  struct Candidate {
+    float towardsMotion;
+    WorldRegion* region;
+  };
+  std::vector<Candidate> candidates;
+  for (int64_t x = from[0]; x <= to[0]; ++x)
+    for (int64_t y = from[1]; y <= to[1]; ++y)
+      for (int64_t z = from[2]; z <= to[2]; ++z) {
+        const Int3 p(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z));
+        // In the ring, and beyond the radius only on axes along which the
+        // camera moves towards it: the region enters the radius next.
+        int64_t distance = 0;
+        bool entersNext = true;
+        for (int a = 0; a < 3; ++a) {
+          const int64_t d = static_cast<int64_t>(p[a]) - c[a];
+          distance = std::max<int64_t>(distance, std::abs(d));
+          if (std::abs(d) == ring && !(static_cast<float>(d) * motion[a] > 0.f)) entersNext = false;
+        }
+        if (distance != ring || !entersNext) continue;
+        WorldRegion* region = findRegion(p);
+        if (region == nullptr || region->zones().empty() || region->vboSet != nullptr || region->hasGeometryAhead())
+          continue;
+        // The cosine of the angle between the motion and the way to the
+        // region's centre.
+        const Float3 way = regionCentre(p) - camera;
+        const float length = std::sqrt(way.x() * way.x() + way.y() * way.y() + way.z() * way.z());
+        const float along = way.x() * motion.x() + way.y() * motion.y() + way.z() * motion.z();
+        candidates.push_back(Candidate{length > 0.f ? along / length : 0.f, region});
+      }
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.towardsMotion > b.towardsMotion; });
+  std::vector<WorldRegion*> regions;
+  for (const Candidate& candidate : candidates) regions.push_back(candidate.region);
+  return regions;
+}
+
+void WorldIndexator::buildAhead() {
+  const Float3 camera = display->getCameraPosition();
+  const Float3 motion = camera - lastCameraPosition;
+  const bool moved = hasLastCameraPosition && !(motion == Float3(0.f, 0.f, 0.f));
+  lastCameraPosition = camera;
+  hasLastCameraPosition = true;
+  if (!buildsAhead || !moved || regionsBuiltByLastPass > 0) return;
+  for (WorldRegion* region : regionsAhead(motion)) {
+    if (region->buildAhead()) {
+      nbRegionsBuiltAhead += 1;
+      return;
+    }
+  }
 }

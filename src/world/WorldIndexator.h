@@ -73,6 +73,14 @@ class WorldIndexator {
 
   void manage();
   void draw(bool editorMode);
+  // After a region pass that built no region, while the camera moves: the
+  // geometry of one region of the next ring around the camera's region
+  // (those just outside the radius) that enters the radius next if the
+  // camera goes on moving so, the one nearest the direction of motion first,
+  // is collected before it enters, so the pass that first draws it has
+  // little left to do. What is drawn and logged stays the same; at most the
+  // ring holds such geometry.
+  void buildAhead();
 
   // Static shadows of the whole table, or of the region holding the point
   // (nothing when it lies outside the table), on `shadowThreads` workers;
@@ -111,6 +119,11 @@ class WorldIndexator {
   Int3 tableRegionOrigin{-1, -1, -1};
   Int3 tableRegionSize{2, 2, 2};
   float visibleDistance = 0.f;
+  // Test switch CUBEWORLD_NO_BUILD_AHEAD=1 (read when the indexator is made)
+  // clears it: every region is built when it is first drawn.
+  bool buildsAhead = true;
+  // Regions whose geometry was collected ahead, since the start.
+  int64_t nbRegionsBuiltAhead = 0;
   // Workers of the shadow passes: the machine's threads unless told.
   int shadowThreads = WorkerPool::threadsForMachine();
   // The region table as the last world file read stored it (the loaded
@@ -143,6 +156,16 @@ class WorldIndexator {
   // switch, each with its own state), then the other buffers and the
   // objects region by region.
   void drawRegionPass(bool plain);
+  // Geometry collected ahead is kept only in the ring around the camera's
+  // region (farther ones drop it, unlogged).
+  void dropGeometryAheadOutsideRing();
+  // The regions of the ring that may be built ahead and enter the radius
+  // next with the motion, nearest its direction first (table order among
+  // equals).
+  std::vector<WorldRegion*> regionsAhead(Float3 motion) const;
+  int regionsBuiltByLastPass = 0;
+  Float3 lastCameraPosition;
+  bool hasLastCameraPosition = false;
   Float3 regionCentre(Int3 posIndex) const;
   // Calls f(posIndex) for every valid index within the radius of the
   // camera's region, x outer, z inner.

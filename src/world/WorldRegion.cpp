@@ -121,14 +121,15 @@ void WorldRegion::write(WorldFileWriter& writer, bool objects) const {
   }
 }
 
-void WorldRegion::appendZonesGeometry(VBOSet& builder, const std::vector<CubeZone>& zones, bool literal) {
+void WorldRegion::appendZonesGeometry(VBOSet& builder, const std::vector<CubeZone>& zones, bool literal,
+                                      DeferredTextureOffsets* deferred) {
   if (literal || zones.size() < GRID_THRESHOLD) {
     LiteralHiddenFaceTest test(zones);
-    for (const CubeZone& zone : zones) zone.buildGeometry(builder, test);
+    for (const CubeZone& zone : zones) zone.buildGeometry(builder, test, deferred);
     return;
   }
   ZoneGridHiddenFaceTest test(zones);
-  for (const CubeZone& zone : zones) zone.buildGeometry(builder, test);
+  for (const CubeZone& zone : zones) zone.buildGeometry(builder, test, deferred);
 }
 
 VBOBuildResult WorldRegion::draw(WorldDisplay& display) {
@@ -141,10 +142,21 @@ VBOBuildResult WorldRegion::draw(WorldDisplay& display) {
 
 VBOBuildResult WorldRegion::build(WorldDisplay& display) {
   if (vboSet != nullptr) return VBOBuildResult();
-  vboSet = std::make_unique<VBOSet>();
+  if (geometryAhead != nullptr) {
+    vboSet = geometryAhead->take(cubeZones);
+    geometryAhead.reset();
+  }
+  const bool collected = vboSet != nullptr;
+  if (!collected) vboSet = std::make_unique<VBOSet>();
   display.loadViewMatrix();
-  appendZonesGeometry(*vboSet, cubeZones, false);
+  if (!collected) appendZonesGeometry(*vboSet, cubeZones, false);
   return vboSet->build();
+}
+
+bool WorldRegion::buildAhead() {
+  if (vboSet != nullptr || geometryAhead != nullptr || cubeZones.empty() || nbOpenEdits > 0) return false;
+  geometryAhead = RegionGeometryAhead::collect(cubeZones);
+  return geometryAhead != nullptr;
 }
 
 // The bounds are those of the vertices, which may reach past the region.

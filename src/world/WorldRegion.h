@@ -4,6 +4,7 @@
 #include "gl/VBOSet.h"
 #include "world/CubeZone.h"
 #include "world/CustomObject.h"
+#include "world/RegionGeometryAhead.h"
 
 #include <cstdint>
 #include <memory>
@@ -111,14 +112,26 @@ class WorldRegion {
   // Only while an edit of the region is open.
   void computeZoneShadows(StaticShadowCaster& caster, Float3 light, size_t first, size_t last, std::ostream& log);
 
-  void dropGeometry() { vboSet.reset(); }
+  void dropGeometry() {
+    vboSet.reset();
+    geometryAhead.reset();
+  }
+  // Collects the geometry before the first draw, which then only draws the
+  // random texture offsets and uploads it (the same buffers and log as a
+  // build then). False when there is geometry already or it cannot be
+  // collected ahead (see RegionGeometryAhead::collect).
+  bool buildAhead();
+  bool hasGeometryAhead() const { return geometryAhead != nullptr; }
+  void dropGeometryAhead() { geometryAhead.reset(); }
   bool isEmpty() const { return cubeZones.empty() && customObjects.empty(); }
   const std::vector<CubeZone>& zones() const { return cubeZones; }
   const std::vector<CustomObject>& objects() const { return customObjects; }
 
   // Appends the geometry of every zone of the list, in order; `literal`
-  // forces the reference hidden-face test.
-  static void appendZonesGeometry(VBOSet& builder, const std::vector<CubeZone>& zones, bool literal);
+  // forces the reference hidden-face test; with `deferred` the random
+  // texture offsets are left to it.
+  static void appendZonesGeometry(VBOSet& builder, const std::vector<CubeZone>& zones, bool literal,
+                                  DeferredTextureOffsets* deferred = nullptr);
 
   std::unique_ptr<VBOSet> vboSet;
   bool isNearCamera = false;
@@ -135,4 +148,6 @@ class WorldRegion {
   std::vector<CubeZone> cubeZones;
   std::vector<CustomObject> customObjects;
   int nbOpenEdits = 0;
+  // Collected before the first draw; never alongside vboSet.
+  std::unique_ptr<RegionGeometryAhead> geometryAhead;
 };

@@ -1,14 +1,20 @@
 # The sources of src/world/.
 list(APPEND CUBEWORLD_GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/BoxContent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BoxContentFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BoxEditing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BoxPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CubeTextureSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CubeType.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CubeTypeDescription.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CubeTypeManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CubeZone.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CustomObject.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DeferredTextureOffsets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FakeCubeTextureSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IndexedWorld.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LiteralHiddenFaceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RegionGeometryAhead.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShadowTriangleLists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpriteCubeTextureSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StdRand.cpp
@@ -19,5 +25,6 @@ list(APPEND CUBEWORLD_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/WorldRegion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZoneCreation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZoneGridHiddenFaceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZoneOverlap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZoneRayPick.cpp
 )

@@ -721,6 +721,11 @@ def test_clicks_on_a_floor_place_objects_on_its_top_at_the_cells_under_the_point
         check(zones == [((80.0, -5.0, 80.0), (160.0, 10.0, 160.0), 0)], "zones after the clicks: %s" % zones)
         check(sorted(p for p, _ in objects) == sorted(placed), "objects: %s, not %s" % (objects, placed))
 
+        # With Shift held, the floor's own cell under the pointer.
+        x, y = project(editor_view(tuple(10.0 * c for c in cursor)), (45.0, 0.0, 135.0))
+        game.move(x, y)
+        game.hold("shift", lambda: game.click(x, y) or game.wait_for_line("Pointer chose cell 4 -1 13, cursor 4 -1 13"))
+
         # A click on the sky moves nothing; a drag turns the camera and
         # moves nothing either.
         game.click(400, 5)
@@ -732,7 +737,7 @@ def test_clicks_on_a_floor_place_objects_on_its_top_at_the_cells_under_the_point
         game.key("x")
         game.wait_handled()
         _, _, objects = read_world(save(game))
-        check(sorted(p for p, _ in objects) == sorted(placed + [placed[-1]]), "objects: %s" % objects)
-        check(sum("Pointer chose" in line for line in game.lines()) == 3, "a click off the floor or a drag chose a cell")
+        check(sorted(p for p, _ in objects) == sorted(placed + [(40.0, -10.0, 130.0)]), "objects: %s" % objects)
+        check(sum("Pointer chose" in line for line in game.lines()) == 4, "a click off the floor or a drag chose a cell")
         game.key("Escape", "q")
         game.expect_exit(0)

@@ -35,7 +35,9 @@ def test_new_game_starts_on_its_floor_with_its_text():
         check(made.returncode == 0, "new-game failed:\n" + made.stderr.decode(errors="replace"))
         for name in ("world.dat", "world.lua", "default_font.png", "menus/editor_box.png", "menus/menu_mouse.png",
                      "whiteTexture.png", "loading.png", "skybox/top.png", "water.png", "cube_textures/grass_top.png",
-                     "cube_shadowed_textures/grass_top.png", "obj_player/player_frame1.obj", "sound/walk.wav"):
+                     "cube_shadowed_textures/grass_top.png", "obj_player/player_frame1.obj", "sound/walk.wav",
+                     # What the guide's examples load.
+                     "models/coin.obj", "models/coin.mtl", "models/coin.png", "sound/pickup.wav"):
             check(os.path.isfile(os.path.join(folder, name)), "the new game lacks " + name)
         check(not os.path.exists(os.path.join(folder, "title.png")), "the demo game's own files were copied")
 
@@ -100,5 +102,39 @@ def test_the_starter_script_object_type_loads_and_gives_its_model_back():
             game.expect_exit(0)
             check("Ungetting model 'obj_player/player_frame1.obj'" in game.stdout,
                   "the figure's model was not given back:\n" + game.stdout[-2000:])
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def test_the_player_starts_looking_where_the_editor_builds():
+    # A stone pillar 4 cubes along +z from the start, where the editor's up
+    # arrow takes the cursor (and the guide's house goes): it stands in the
+    # middle of the first picture, above the player.
+    root = tempfile.mkdtemp(prefix="cubeworld-newgame-")
+    try:
+        folder = os.path.join(root, "game")
+        made = new_game(folder)
+        check(made.returncode == 0, "new-game failed:\n" + made.stderr.decode(errors="replace"))
+        floor = ((0.0, -5.0, 0.0), (480.0, 10.0, 480.0), 0)
+        world = world_file([GRASS, ["stone.png"] * 6],
+                           {(1, 0, 1): [floor], (1, 1, 1): [((5.0, 30.0, 45.0), (10.0, 60.0, 10.0), 1)]})
+        with open(os.path.join(folder, "world.dat"), "wb") as f:
+            f.write(world)
+        with Game(files=[(folder, ".")]) as game:
+            game.wait_ready()
+
+            def stone(pixel):
+                return max(pixel) < 200 and max(pixel) - min(pixel) < 20
+
+            def pillar_ahead(image):
+                # Above the player's head, where the sky (blue, its clouds
+                # bluish white) shows when nothing stands ahead.
+                points = [(x, y) for y in range(60, 200, 5) for x in range(364, 394, 5)]
+                return sum(1 for x, y in points if stone(image.pixel(x, y))) >= 0.9 * len(points)
+
+            game.wait_for_screen(pillar_ahead, "the pillar ahead of the player")
+            game.key("Escape")
+            game.key("q")
+            game.expect_exit(0)
     finally:
         shutil.rmtree(root, ignore_errors=True)

@@ -73,6 +73,15 @@ def past_the_types():
     return world_file([STONE], {(1, 1, 1): [((5.0, 5.0, 5.0), (10.0, 10.0, 10.0), 3)] * 2})
 
 
+def covered_twice():
+    """Two stones over one 2 x 1 x 2 box (4 cells twice), one 3 x 1 x 1
+    reaching into one of its cells (counted once however many zones cover
+    it); a zone of a missing type over them all (not counted)."""
+    return world_file([STONE], {(1, 1, 1): [((10.0, 5.0, 10.0), (20.0, 10.0, 20.0), 0)] * 2 +
+                                [((25.0, 5.0, 5.0), (30.0, 10.0, 10.0), 0),
+                                 ((20.0, 5.0, 20.0), (40.0, 10.0, 40.0), 5)]})
+
+
 def negative_type():
     return world_file([STONE], {(0, 1, 1): [((-5.0, 5.0, 5.0), (10.0, 10.0, 10.0), -2)],
                                 (1, 1, 1): [((5.0, 5.0, 5.0), (10.0, 10.0, 10.0), 0)]})
@@ -125,6 +134,11 @@ CASES = [
      "{file}: warning: 2 zones use cube type 4, past the 1 cube type (first in region (0, 0, 0), "
      "index 3 in the file): such zones are neither drawn nor solid\n" + NOT_CHECKED +
      "{file}: ok (1 cube type, 1 region with content, 2 zones, 0 objects)\n", []),
+    ("cells covered twice", "check", covered_twice(), 0,
+     "{file}: warning: 1 zone uses cube type 6, past the 1 cube type (first in region (0, 0, 0), "
+     "index 5 in the file): such zones are neither drawn nor solid\n"
+     "{file}: warning: 4 cells are covered by two or more zones of a region: they are built, drawn and saved "
+     "once per zone\n" + NOT_CHECKED + "{file}: ok (1 cube type, 1 region with content, 4 zones, 0 objects)\n", []),
     ("negative type index", "check", negative_type(), 1,
      "{file}: error: 1 zone uses cube type -1 (first in region (-1, 0, 0), index -2 in the file): "
      "the game stops with \"id >= 0\" when it draws or touches such a zone\n" + NOT_CHECKED, []),

@@ -3,8 +3,10 @@
 #include "editor/Editor3D.h"
 #include "input/KeyboardManager.h"
 #include "world/BoxEditing.h"
+#include "world/CubeTypeDescription.h"
 #include "world/WorldFileWriter.h"
 #include "world/ZoneCreation.h"
+#include "TestSupport.h"
 #include "WorldTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -159,38 +161,59 @@ TEST_F(ClipboardTest, WithoutAMarkTheCursorsCellIsCopied) {
   editor.cursor = Int3(29, 1, 2);
   key(CTRL_C);
   EXPECT_EQ(out.text(), "Copied 1 zones, 0 objects\n");
-  ASSERT_EQ(editor.clipboard.zones.size(), 1u);
-  EXPECT_EQ(editor.clipboard.zones[0].cells.lo, Int3(0, 0, 0));
-  EXPECT_EQ(editor.clipboard.zones[0].cells.hi, Int3(1, 1, 1));
-  EXPECT_EQ(editor.clipboard.zones[0].cubeTypeIndex, 1);
+  const BoxContent& held = editor.clipboard.content();
+  ASSERT_EQ(held.zones.size(), 1u);
+  EXPECT_EQ(held.zones[0].cells.lo, Int3(0, 0, 0));
+  EXPECT_EQ(held.zones[0].cells.hi, Int3(1, 1, 1));
+  ASSERT_EQ(held.types.size(), 1u);
+  EXPECT_TRUE(held.types[0] == CubeTypeDescription::of(h.world->getCubeTypeManager().peekCubeType(1)));
   // A marked box whose corners share an axis copies nothing and keeps the
   // clipboard.
   out.clear();
   onBox(Int3(0, 0, 0), Int3(5, 0, 5), CTRL_C);
   EXPECT_EQ(out.text(), "Could not copy, the marked box has no cells (its corners share an x, y or z)\n");
   EXPECT_FALSE(editor.isMarking);
-  EXPECT_EQ(editor.clipboard.zones.size(), 1u);
+  EXPECT_EQ(editor.clipboard.content().zones.size(), 1u);
 }
 
-// Pasting adds to what is there: the zones under the paste stay as they
-// were, and undo takes away exactly the pasted ones.
-TEST_F(ClipboardTest, PastingOntoZonesKeepsThemAndUndoRestoresTheFile) {
+// A paste takes away what lies in its box first (zones split at the box,
+// objects in it): pasting twice at one place gives the same cells as once,
+// and undo takes each paste back.
+TEST_F(ClipboardTest, PastingReplacesWhatLiesInTheBox) {
   onBox(house.lo, house.hi, CTRL_C);
+  const CellTypes original = cellTypes(h.indexator(), house);
+  // Onto the floor, across the border at x = 0, and again at the same place.
   const CellBox onFloor{Int3(-5, -1, -5), Int3(5, 4, 0)};
-  const CellTypes floorBefore = cellTypes(h.indexator(), onFloor);
+  const CellBox around{onFloor.lo - Int3(3, 1, 3), onFloor.hi + Int3(3, 1, 3)};
+  const CellTypes aroundBefore = cellTypes(h.indexator(), around);
   const std::vector<uint8_t> before = fileBytes(h);
+  CoutCapture out;
   pasteAt(onFloor.lo);
-  const std::vector<uint8_t> after = fileBytes(h);
-  // The floor's cells now hold both the floor and the pasted floor piece.
-  const CellTypes now = cellTypes(h.indexator(), onFloor);
-  for (const auto& [cell, type] : floorBefore) {
-    if (type != 0) continue;
-    EXPECT_EQ(now.at(cell), OVERLAP);
+  const std::vector<uint8_t> once = fileBytes(h);
+  const CellTypes afterOnce = cellTypes(h.indexator(), around);
+  pasteAt(onFloor.lo);
+  EXPECT_EQ(out.text(),
+            "Pasted 5 zones, 1 objects at -5 -1 -5\n"
+            "Pasted 5 zones, 1 objects at -5 -1 -5\n");
+  const CellTypes now = cellTypes(h.indexator(), around);
+  EXPECT_EQ(now, afterOnce);
+  for (const auto& [cell, type] : aroundBefore) {
+    const Int3 c(std::get<0>(cell), std::get<1>(cell), std::get<2>(cell));
+    const bool inBox = c >= onFloor.lo && c < onFloor.hi;
+    EXPECT_NE(now.at(cell), OVERLAP);
+    const Cell copied(c.x() - onFloor.lo.x() + house.lo.x(), c.y() - onFloor.lo.y() + house.lo.y(),
+                      c.z() - onFloor.lo.z() + house.lo.z());
+    EXPECT_EQ(now.at(cell), inBox ? original.at(copied) : type);
   }
+  EXPECT_EQ(objectsIn(h.indexator(), onFloor).size(), 1u);
+  expectZonesInTheirRegions(h.indexator());
+  ASSERT_EQ(editor.history.nbUndoSteps(), 2u);
+  key(UNDO);
+  EXPECT_TRUE(fileBytes(h) == once);
   key(UNDO);
   EXPECT_TRUE(fileBytes(h) == before);
   key(REDO);
-  EXPECT_TRUE(fileBytes(h) == after);
+  EXPECT_TRUE(fileBytes(h) == once);
 }
 
 TEST_F(ClipboardTest, CutTakesThePartsInsideAndUndoGivesTheFileBack) {
@@ -260,28 +283,47 @@ TEST_F(ClipboardTest, F2PasteStacksAlongTheView) {
   EXPECT_EQ(editor.cursor, Int3(100, 0, 105));
 }
 
-// A paste refuses as a whole when a type of its zones is gone, even if
-// another type has taken its index since.
-TEST_F(ClipboardTest, APasteWhoseTypeWasRemovedRefusesWithOneLine) {
+// Types are matched by what they are: a type the world lacks (removed
+// since the copy) is appended with the paste, in its step; pictures it
+// names must exist.
+TEST_F(ClipboardTest, APasteAppendsTheTypesTheWorldLacksInItsStep) {
   onBox(house.lo, house.hi, CTRL_C);
+  const CubeTypeDescription post = CubeTypeDescription::of(h.world->getCubeTypeManager().peekCubeType(2));
   h.world->getCubeTypeManager().removeLastCubeType();
+  // A type taking the index is another type: it is not the post's.
+  h.addType(false);
   const std::vector<uint8_t> before = fileBytes(h);
   CoutCapture out;
   pasteAt(Int3(100, 0, 100));
-  EXPECT_EQ(out.text(), "Could not paste, cube aggregate type 3 no longer exists\n");
+  EXPECT_EQ(out.text(), "Could not paste, missing picture t2_top.png of a cube aggregate type the world lacks\n");
   EXPECT_TRUE(fileBytes(h) == before);
-  h.addType();
-  const std::vector<uint8_t> withNewType = fileBytes(h);
-  out.clear();
-  pasteAt(Int3(100, 0, 100));
-  EXPECT_EQ(out.text(), "Could not paste, cube aggregate type 3 no longer exists\n");
-  EXPECT_TRUE(fileBytes(h) == withNewType);
   EXPECT_EQ(editor.history.nbUndoSteps(), 0u);
-  // A clipboard without that type still pastes.
-  onBox(Int3(28, 0, 2), Int3(36, 3, 3), CTRL_C);
+
+  ScopedScratchFolder game;
+  for (const std::string& name : post.names) {
+    game.write("cube_textures/" + name, "");
+    game.write("cube_shadowed_textures/" + name, "");
+  }
+  CurrentFolder inGame(game.path());
   out.clear();
+  editor.currentCubeType = 3;
   pasteAt(Int3(100, 0, 100));
-  EXPECT_EQ(out.text(), "Pasted 2 zones, 0 objects at 100 0 100\n");
+  EXPECT_EQ(out.text(),
+            "Add cube type with t2_top.png, etc. and collidable = 1\n"
+            "Pasted 5 zones, 1 objects at 100 0 100, 1 cube aggregate types added\n");
+  ASSERT_EQ(h.world->getNbCubeType(), 4);
+  EXPECT_TRUE(CubeTypeDescription::of(h.world->getCubeTypeManager().peekCubeType(3)) == post);
+  const CellTypes pasted = cellTypes(h.indexator(), CellBox{Int3(100, 0, 100), Int3(100, 0, 100) + house.size()});
+  EXPECT_EQ(pasted.at(Cell(103, 1, 103)), 3);  // the post
+  EXPECT_EQ(pasted.at(Cell(101, 1, 101)), 1);  // the wall
+  EXPECT_EQ(pasted.at(Cell(101, 0, 101)), 0);  // the floor
+  const std::vector<uint8_t> after = fileBytes(h);
+  out.clear();
+  key(UNDO);
+  EXPECT_TRUE(fileBytes(h) == before);
+  EXPECT_EQ(editor.currentCubeType, 2);
+  key(REDO);
+  EXPECT_TRUE(fileBytes(h) == after);
 }
 
 TEST_F(ClipboardTest, PasteRefusesBeforeACopyAndBeyondTheWorldsBounds) {

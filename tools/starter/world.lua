@@ -31,8 +31,9 @@ function lua_onInitGame()
   -- the left/right arrows turn, space jumps, the mouse looks around.
   setPlayerMovementWalk()
   setPlayerPosition(START[1], START[2], START[3])
-  -- The camera looks 15 degrees down from 40 units behind the player.
-  setCameraAngleAndDistance(-15, 0, 40)
+  -- The camera looks 15 degrees down from 40 units behind the player,
+  -- towards +z: where the editor's up arrow (and the guide's house) goes.
+  setCameraAngleAndDistance(-15, 180, 40)
 end
 
 function lua_onUninitGame()
@@ -98,10 +99,11 @@ function lua_loop()
   local width, height = getWindowSize()
   if isEditorMode() == 1 then
     -- Right, under the Menu button: the editor's own overlay uses the top
-    -- left (cube type and pictures, the cube type dialog), the bottom lines
-    -- (object type and cursor cell, the notice line and the dialog's
-    -- prompt) and the top right corner (Menu).
-    drawShadowedText("Editor   a: play", width - 230, 40)
+    -- left (cube type and pictures, the cube type dialog), the top line at
+    -- the right (the cursor's cell, Menu), the bottom lines (object type,
+    -- the notice line, the dialog's prompt) and the bottom right corner
+    -- (the axis cross).
+    drawShadowedText("Editor   a: play", width - 230, 76)
   else
     drawShadowedText("e d s f: walk   space: jump   a: editor", 12, height - 34)
   end
