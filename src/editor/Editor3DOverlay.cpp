@@ -114,16 +114,10 @@ void Editor3D::drawOverlay(Font& drawFont, int nbObjectTypes) {
   drawFont.drawText(TEXT_SCALE, "Menu", w - 100, 0);
   // On the button's line, left of it: above the dialog's first question
   // line and the starter's text, clear of the axis cross at the bottom
-  // right. Menus draw over it.
+  // right.
   const std::string cell = cursorCellText(cursor);
   const int cellRight = w - MENU_BUTTON_WIDTH - CURSOR_CELL_MARGIN;
   drawFont.drawText(TEXT_SCALE, cell.c_str(), cellRight - drawFont.getTextWidth(-1, cell, 1.f), 0);
-  windowSize = deviceManager->windowSize;
-  for (const std::unique_ptr<EditorMenu>& menu : openMenus) {
-    menu->updateWidth(drawFont.getMetrics(), windowSize);
-    menu->keepTitleBarInside(windowSize);
-    menu->draw(drawFont);
-  }
 
   setColor(COLOR_WHITE);
   if (!dialog.isOpen()) {
@@ -171,6 +165,14 @@ void Editor3D::drawOverlay(Font& drawFont, int nbObjectTypes) {
     drawFont.drawText(TEXT_SCALE, CubeTypeDialog::prompt(dialog.step), 10, h - NOTICE_LINE);
   }
   drawAxisCross(drawFont);
+  // The menus last, over every line and picture of the overlay: each entry
+  // can be read wherever the menu lies.
+  windowSize = deviceManager->windowSize;
+  for (const std::unique_ptr<EditorMenu>& menu : openMenus) {
+    menu->updateWidth(drawFont.getMetrics(), windowSize);
+    menu->keepTitleBarInside(windowSize);
+    menu->draw(drawFont);
+  }
   setColor(remembered);
 }
 
