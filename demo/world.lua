@@ -7,8 +7,8 @@
 --   lua_load_N, lua_manage_N, lua_draw_N, lua_unload_N
 --                                       for the script objects of type N
 --                                       placed in world.dat
--- No standard library is opened: only the engine's functions exist (there
--- is no math or string library; arithmetic, '%' and '..' are the language's).
+-- Besides the engine's functions, Lua's safe standard functions exist
+-- (pairs, tostring, math, string, table; see docs/scripting.md).
 
 -- Script object types placed in the world.
 local COIN = 0      -- a coin that spins and bobs; walk into it to collect it
@@ -30,7 +30,7 @@ local messageUntil = 0
 local keyWasDown = {}       -- for key presses: true while the key was held
 
 -- A triangle wave between -1 and 1 with the given period in milliseconds
--- (no sine without a math library; this reads just as well on screen).
+-- (math.sin would do too; this reads just as well on screen).
 local function wave(periodMs)
   local t = getTime() % periodMs
   local half = periodMs / 2

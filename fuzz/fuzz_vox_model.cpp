@@ -1,11 +1,12 @@
 // A voxel model file through the reader, the placement of its scene's
-// models and the merge into boxes, as `worldtool paste` and the editor
-// take a model in. A malformed file must be refused with a message and
+// models, the merge into boxes and the box content they make, as
+// `worldtool paste` and the editor take a model in. A malformed file must be refused with a message and
 // never reach the fatal report; a good one must give boxes of one colour
 // that cover every placed cell exactly once.
 
 #include "FuzzSupport.h"
 
+#include "voxel/VoxContent.h"
 #include "voxel/VoxFile.h"
 #include "voxel/VoxScene.h"
 #include "voxel/VoxelBoxMerge.h"
@@ -15,12 +16,13 @@
 
 namespace {
 
-void checkModel(const VoxFile& file) {
+// Returns the number of boxes, or -1 when the placement is refused.
+int64_t checkModel(const VoxFile& file) {
   VoxScene scene;
   std::string error;
   if (!VoxScene::place(file, scene, error)) {
     if (error.empty()) fuzzFinding("a placement was refused without a message");
-    return;
+    return -1;
   }
   const int64_t filled = scene.cells.countFilled();
   if (filled > scene.nbPlacedVoxels) fuzzFinding("more cells filled than voxels placed");
@@ -46,6 +48,18 @@ void checkModel(const VoxFile& file) {
         }
   }
   if (volume != filled) fuzzFinding("the boxes do not cover every filled cell");
+  return static_cast<int64_t>(boxes.size());
+}
+
+// The same file as the box content a paste places.
+void checkContent(const uint8_t* data, size_t size, size_t nbBoxes) {
+  VoxContent model;
+  std::string error;
+  FUZZ_EXPECT(voxContentOf(data, size, model, error));
+  FUZZ_EXPECT(model.content.isWellFormed());
+  FUZZ_EXPECT(model.content.zones.size() == nbBoxes);
+  FUZZ_EXPECT(model.colours.size() == model.content.types.size());
+  FUZZ_EXPECT(model.content.objects.empty());
 }
 
 }  // namespace
@@ -67,7 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (file.placements.empty()) fuzzFinding("a file that was read shows no model");
-  if (!completesWithoutFatalReport([&] { checkModel(file); }))
+  int64_t nbBoxes = -1;
+  if (!completesWithoutFatalReport([&] { nbBoxes = checkModel(file); }))
     fuzzFinding("the placement or the merge ended in the fatal report");
+  if (nbBoxes >= 0 && !completesWithoutFatalReport([&] { checkContent(data, size, static_cast<size_t>(nbBoxes)); }))
+    fuzzFinding("the box content of a model ended in the fatal report");
   return 0;
 }

@@ -17,6 +17,12 @@
 //                          pictures and script objects, as binary glTF
 //                          (shadow triangles with --shadows). OUT is written
 //                          only whole, and only when the export succeeds.
+//   worldtool paste WORLD SOURCE X Y Z
+//                          in a game folder: SOURCE (a world file, a prefab,
+//                          or a voxel model, .vox) placed with the minimum
+//                          corner of its box at cell (X, Y, Z), replacing
+//                          what lies inside the box; WORLD rewritten whole
+//                          (see paste/WorldPaste.h).
 //
 // A file the loader refuses gives status 1 for every command; a wrong
 // command line gives status 2.
@@ -25,6 +31,7 @@
 #include "core/SafeFileWriter.h"
 #include "core/Support.h"
 #include "export/GltfWorldExport.h"
+#include "paste/WorldPaste.h"
 #include "image/ImageLoader.h"
 #include "world/CubeTypeManager.h"
 #include "world/CubeZone.h"
@@ -341,7 +348,8 @@ int exportOrReport(const std::string& file, const std::string& output, IndexedWo
 int usage() {
   std::cerr << "usage: worldtool info FILE\n"
                "       worldtool check [--game FOLDER] FILE\n"
-               "       worldtool export FILE OUT.glb [--shadows]\n";
+               "       worldtool export FILE OUT.glb [--shadows]\n"
+               "       worldtool paste WORLD SOURCE X Y Z\n";
   return 2;
 }
 
@@ -368,9 +376,36 @@ bool parseCommandLine(int argc, char** argv, CommandLine& line) {
   return true;
 }
 
+// A cell coordinate: a whole number that fits in 32 bits.
+bool parseCoordinate(const std::string& text, int& value) {
+  if (text.empty() || text.size() > 11) return false;
+  size_t digits = text[0] == '-' ? 1 : 0;
+  if (digits == text.size()) return false;
+  for (size_t i = digits; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  const long long v = std::stoll(text);
+  if (v < INT32_MIN || v > INT32_MAX) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+// `paste WORLD SOURCE X Y Z`; -1 when the command line is not one.
+int runPaste(const std::vector<std::string>& args) {
+  Int3 corner;
+  if (args.size() != 6 || args[1].empty() || args[2].empty()) return -1;
+  for (int a = 0; a < 3; ++a)
+    if (!parseCoordinate(args[3 + static_cast<size_t>(a)], corner[a])) return -1;
+  return pasteIntoWorld(args[1], args[2], corner, currentGameFolder());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "paste") {
+    const int status = runPaste(args);
+    return status < 0 ? usage() : status;
+  }
   CommandLine line;
   if (!parseCommandLine(argc, argv, line)) return usage();
   const std::string& command = line.command;

@@ -21,7 +21,10 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <sstream>
 
@@ -47,7 +50,19 @@ std::string frameRateText(long long framePeriodMicros) {
   return text.str();
 }
 
-GameApp::GameApp(const std::string& programPath, const CommandLine& commandLine) : commandLine(commandLine) {
+ScriptLimits scriptLimitsOf(const CommandLine& commandLine) {
+  ScriptLimits limits;
+  limits.timeLimitSeconds = commandLine.scriptTimeLimitSeconds;
+  if (commandLine.scriptMemoryLimitMb) {
+    // At least one byte; past the address space is as good as none.
+    const double bytes = std::ceil(*commandLine.scriptMemoryLimitMb * 1048576.0);
+    limits.memoryLimitBytes = bytes >= 1.8e19 ? SIZE_MAX : std::max<size_t>(1, static_cast<size_t>(bytes));
+  }
+  return limits;
+}
+
+GameApp::GameApp(const std::string& programPath, const CommandLine& commandLine_)
+    : commandLine(commandLine_), scriptLimits(scriptLimitsOf(commandLine_)), scriptFile(SCRIPT_FILE_NAME) {
   std::cout << "================ Initializing ..." << std::endl;
   DeviceManager::create(programPath, "", WINDOW_WIDTH, WINDOW_HEIGHT, commandLine.fullscreen);
   soundManager = std::make_unique<SoundManager>(programPath);
@@ -83,22 +98,34 @@ bool GameApp::isEditorMode() const { return world != nullptr && world->editorMod
 
 void GameApp::reloadScript() {
   std::cout << "==== Reload script file" << std::endl;
+  ScriptHost& host = scriptHost();
+  host.keepScriptErrors = commandLine.watch;
+  // Taken before the load: a change while it runs reloads again.
+  if (commandLine.watch) scriptFile.remember();
   uninitScript();
-  scriptState = createScriptState(soundManager.get(), font.get());
-  scriptHost().world = world.get();
+  host.scriptError.clear();
+  scriptErrorScreen.clear();
+  scriptState = createScriptState(soundManager.get(), font.get(), scriptLimits);
+  host.world = world.get();
+  scriptStarted = !scriptStopped();
   callGameCallback(scriptState->get(), "lua_onInitGame");
   std::cout << "==== Script file reloaded" << std::endl;
 }
 
 void GameApp::uninitScript() {
   if (scriptState == nullptr) return;
-  callGameCallback(scriptState->get(), "lua_onUninitGame");
+  ScriptHost& host = scriptHost();
+  // A script stopped by an error still ends its game, so it can give back
+  // what it loaded; an error there is shown on the console only.
+  host.scriptError.clear();
+  if (scriptStarted) callGameCallback(scriptState->get(), "lua_onUninitGame");
   scriptObjects().beginPass();
   scriptObjects().endPass();
-  ScriptHost& host = scriptHost();
+  host.scriptError.clear();
   host.globalVars.clear();
   host.objectScript = nullptr;
   scriptState.reset();
+  scriptStarted = false;
 }
 
 int GameApp::getNbObjectTypes() { return getNbObjects(scriptState->get()); }
@@ -110,6 +137,10 @@ void GameApp::setShadowsEnabled(bool enabled) {
 
 void GameApp::runFrame() {
   deviceManager->nextFrame();
+  // The frame that stopped the script has just been presented (what it drew
+  // up to the error): the picture under the error text.
+  if (scriptStopped() && !scriptErrorScreen.hasPicture()) scriptErrorScreen.capture();
+  if (commandLine.watch && scriptFile.changed()) reloadScript();
 
   // Copies: a handler may run a long operation that pumps events itself.
   const KeyboardManager& keyboard = *deviceManager->keyboardManager;
@@ -123,6 +154,15 @@ void GameApp::runFrame() {
   CHECK(events.size() == heldAtEvents.size());
   for (size_t i = 0; i < events.size(); ++i) handleMouse(events[i], heldAtEvents[i]);
 
+  if (!scriptStopped()) runScriptPass();
+  if (scriptStopped()) drawScriptError();
+
+  drawMenus();
+  if (scriptHost().quitRequested) isRunning = false;
+}
+
+void GameApp::runScriptPass() {
+  ScriptBudget::Call pass(scriptState->get());
   ScriptHost& host = scriptHost();
   host.world = world.get();
   world->update(scriptState->get());
@@ -132,9 +172,10 @@ void GameApp::runFrame() {
   world->waterEnabled = host.scriptWaterEnabled;
   world->fogColor = host.scriptFogColor;
   callGameCallback(scriptState->get(), "lua_loop");
+}
 
-  drawMenus();
-  if (host.quitRequested) isRunning = false;
+void GameApp::drawScriptError() {
+  if (scriptErrorScreen.hasPicture()) scriptErrorScreen.draw(*font, scriptHost().scriptError);
 }
 
 void GameApp::handleKey(int key, const KeyFlags& heldAtPress) {
@@ -156,6 +197,8 @@ void GameApp::handleKey(int key, const KeyFlags& heldAtPress) {
     isInMainMenu = true;
     isInOptionsMenu = false;
   }
+  // A stopped script pauses the game: keys reach only the menus.
+  if (scriptStopped()) return;
   world->handleKey(key, getNbObjectTypes(), heldAtPress);
 }
 
@@ -168,6 +211,7 @@ void GameApp::handleMouse(const MouseEvent& event, const MouseButtonFlags& heldA
       handleOptionsMenuClick(event.x, event.y);
     return;
   }
+  if (scriptStopped()) return;
   const int nbObjectTypes = getNbObjectTypes();
   if (world->editorMode) {
     world->getEditor().handleMouse(event, nbObjectTypes, heldAtEvent);

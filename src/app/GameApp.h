@@ -1,8 +1,11 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "app/ScriptErrorScreen.h"
+#include "app/ScriptFileWatch.h"
 #include "input/KeyboardManager.h"
 #include "input/MouseEvent.h"
+#include "script/ScriptBudget.h"
 
 #include <memory>
 #include <string>
@@ -40,10 +43,21 @@ class GameApp {
   bool isEditorMode() const;
 
   int getNbObjectTypes();
+  // The world's update, game load and save, and lua_loop: one script call.
+  void runScriptPass();
+  // The picture of a stopped script (under --watch).
+  void drawScriptError();
   void setShadowsEnabled(bool enabled);
 
   // The switches of the command line the program was started with.
   const CommandLine commandLine;
+  const ScriptLimits scriptLimits;
+  // Under --watch: world.lua as loaded, and the screen of a stopped script.
+  ScriptFileWatch scriptFile;
+  ScriptErrorScreen scriptErrorScreen;
+  // lua_onInitGame was called for the present state (it gets its
+  // lua_onUninitGame then, even after an error).
+  bool scriptStarted = false;
   std::unique_ptr<World> world;
   bool isRunning = true;
   bool isInMainMenu = false;
@@ -55,6 +69,9 @@ class GameApp {
   Sprite* spriteOptionsMenu = nullptr;
   Sprite* spriteMouse = nullptr;
 };
+
+// The script's limits the command line asks for.
+ScriptLimits scriptLimitsOf(const CommandLine& commandLine);
 
 // The frame-rate text of the main menu for a period in microseconds.
 std::string frameRateText(long long framePeriodMicros);

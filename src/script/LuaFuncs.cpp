@@ -35,6 +35,7 @@ extern "C" {
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <new>
 #include <string>
@@ -44,11 +45,26 @@ ScriptHandles& scriptHandles() {
   return handles;
 }
 
+namespace {
+
+const char* errorTextOnTop(lua_State* lua) {
+  const char* error = lua_tostring(lua, -1);
+  return error != nullptr ? error : "(error object is not a string)";
+}
+
+const char* errorPrefix(bool inFile) { return inFile ? "lua ('in file " : "lua ('calling function "; }
+
+}  // namespace
+
+std::string scriptErrorMessage(lua_State* lua, const char* functionName, bool inFile) {
+  CHECK(functionName != NULL);
+  return std::string(errorPrefix(inFile)) + functionName + "'): " + errorTextOnTop(lua);
+}
+
 void reportScriptError(lua_State* lua, const char* functionName, bool inFile) {
   CHECK(functionName != NULL);
-  const char* error = lua_tostring(lua, -1);
-  const char* errorText = error != nullptr ? error : "(error object is not a string)";
-  const char* prefix = inFile ? "lua ('in file " : "lua ('calling function ";
+  const char* errorText = errorTextOnTop(lua);
+  const char* prefix = errorPrefix(inFile);
   // A script that used up the memory leaves none for building the message:
   // it is composed in a fixed block, and only a longer one is allocated.
   static char composed[4096];
@@ -75,14 +91,31 @@ enum class CountRule { Exactly, AtLeast, NoneOnTheStack };
 
 std::string countCondition(CountRule rule, int expected) {
   switch (rule) {
-    case CountRule::Exactly:
-      return "argc == " + intToString(expected);
-    case CountRule::AtLeast:
-      return "argc >= " + intToString(expected);
-    case CountRule::NoneOnTheStack:
-      return "lua_gettop(lua) == 0";
+    case CountRule::Exactly: return "argc == " + intToString(expected);
+    case CountRule::AtLeast: return "argc >= " + intToString(expected);
+    case CountRule::NoneOnTheStack: return "lua_gettop(lua) == 0";
   }
   return "";
+}
+
+// Under --watch a wrong count is a script error ("world.lua:5: drawText:
+// wrong number of arguments (argc == 3)"): it is raised before the
+// function has made anything, so nothing is left behind.
+[[noreturn]] void raiseArgumentCountError(lua_State* lua, CountRule rule, int expected) {
+  char condition[32];
+  if (rule == CountRule::NoneOnTheStack)
+    std::snprintf(condition, sizeof condition, "lua_gettop(lua) == 0");
+  else
+    std::snprintf(condition, sizeof condition, "argc %s %d", rule == CountRule::AtLeast ? ">=" : "==", expected);
+  const char* name = "?";
+  lua_Debug running;
+  if (lua_getstack(lua, 0, &running) != 0 && lua_getinfo(lua, "f", &running) != 0) {
+    const char* found = scriptApiFunctionName(lua_tocfunction(lua, -1));
+    if (found != nullptr) name = found;
+    lua_pop(lua, 1);
+  }
+  luaL_error(lua, "%s: wrong number of arguments (%s)", name, condition);
+  std::abort();  // luaL_error does not return
 }
 
 // The count, once it passes.
@@ -90,6 +123,7 @@ int checkArgumentCount(lua_State* lua, int expected, CountRule rule = CountRule:
   CHECK(rule != CountRule::NoneOnTheStack || expected == 0);
   const int argc = lua_gettop(lua);
   const bool passes = rule == CountRule::AtLeast ? argc >= expected : argc == expected;
+  if (!passes && scriptHost().keepScriptErrors) raiseArgumentCountError(lua, rule, expected);
   CHECK_AS(passes, countCondition(rule, expected).c_str());
   return argc;
 }
@@ -112,12 +146,9 @@ std::string argText(lua_State* lua, int index) {
 // What a handle that is not a live object of its kind is reported as.
 const char* staleHandleCondition(ScriptHandles::Kind kind) {
   switch (kind) {
-    case ScriptHandles::Kind::Model:
-      return "modelp != 0";
-    case ScriptHandles::Kind::Sprite:
-      return "spritep != 0";
-    case ScriptHandles::Kind::Sound:
-      return "soundp != 0";
+    case ScriptHandles::Kind::Model: return "modelp != 0";
+    case ScriptHandles::Kind::Sprite: return "spritep != 0";
+    case ScriptHandles::Kind::Sound: return "soundp != 0";
   }
   return "handle != 0";
 }
@@ -412,8 +443,7 @@ int print(lua_State* lua) {
   std::string text;
   if (lua_islightuserdata(lua, 1) || lua_isuserdata(lua, 1)) {
     char address[32];
-    std::snprintf(address, sizeof address, "%" PRIdPTR,
-                  reinterpret_cast<intptr_t>(lua_touserdata(lua, 1)));
+    std::snprintf(address, sizeof address, "%" PRIdPTR, reinterpret_cast<intptr_t>(lua_touserdata(lua, 1)));
     text = address;
   } else if (lua_isnumber(lua, 1)) {
     text = intToString(argNearest(lua, 1));

@@ -4,6 +4,7 @@
 #include "core/Fatal.h"
 #include "core/RegularFile.h"
 #include "script/LuaFuncs.h"
+#include "script/ScriptLibraries.h"
 #include "script/ScriptNumbers.h"
 #include "world/CustomObject.h"
 #include "world/World.h"
@@ -57,6 +58,86 @@ bool loadScriptSource(lua_State* lua, const char* fileName) {
   return luaL_loadbuffer(lua, source.data(), source.size(), chunkName.c_str()) == 0;
 }
 
+// Frames of a traceback shown; deeper ones are summed up as "...".
+constexpr int TRACEBACK_FRAMES = 6;
+
+// One line per script frame, innermost first: "  world.lua:5: in function 'f'".
+std::string scriptTraceback(lua_State* lua) {
+  std::string text;
+  lua_Debug frame;
+  int shown = 0;
+  for (int level = 1; lua_getstack(lua, level, &frame) != 0; ++level) {
+    if (lua_getinfo(lua, "Snl", &frame) == 0 || frame.currentline <= 0) continue;
+    if (shown++ == TRACEBACK_FRAMES) {
+      text += "  ...\n";
+      break;
+    }
+    std::string where = frame.name != nullptr ? std::string("function '") + frame.name + "'"
+                        : *frame.what == 'm'  ? std::string("the main chunk")
+                                              : std::string("function <") + frame.short_src + ":" +
+                                                   std::to_string(frame.linedefined) + ">";
+    text += std::string("  ") + frame.short_src + ":" + std::to_string(frame.currentline) + ": in " + where + "\n";
+  }
+  return text;
+}
+
+// The message handler of every call: keeps where the error was raised; the
+// message itself goes on unchanged.
+int keepTraceback(lua_State* lua) {
+  scriptHost().errorTraceback = scriptTraceback(lua);
+  return 1;
+}
+
+// The registry key of the handler, made with the state: pushing it later
+// allocates nothing, so it works also when the script used up its memory.
+const char MESSAGE_HANDLER_KEY = 0;
+
+void storeMessageHandler(lua_State* lua) {
+  lua_pushlightuserdata(lua, const_cast<char*>(&MESSAGE_HANDLER_KEY));
+  lua_pushcfunction(lua, keepTraceback);
+  lua_rawset(lua, LUA_REGISTRYINDEX);
+}
+
+// Pushes the handler; returns its index.
+int pushMessageHandler(lua_State* lua) {
+  scriptHost().errorTraceback.clear();
+  lua_pushlightuserdata(lua, const_cast<char*>(&MESSAGE_HANDLER_KEY));
+  lua_rawget(lua, LUA_REGISTRYINDEX);
+  return lua_gettop(lua);
+}
+
+// The error text on top of the stack ends the program through the report,
+// or (keepScriptErrors) is kept with its traceback, printed, and popped;
+// the script code still running around the failed call is stopped too.
+void onScriptError(lua_State* lua, const char* functionName, bool inFile) {
+  ScriptHost& host = scriptHost();
+  if (!host.keepScriptErrors) reportScriptError(lua, functionName, inFile);
+  if (host.scriptError.empty()) {
+    host.scriptError = scriptErrorMessage(lua, functionName, inFile) + "\n" + host.errorTraceback;
+    std::fflush(stdout);
+    std::cerr << host.scriptError << std::flush;
+  }
+  lua_pop(lua, 1);
+  if (ScriptBudget* budget = ScriptBudget::of(lua)) budget->abandonCall(lua, host.scriptError);
+}
+
+// An error outside any protected call (the libraries' set-up running out of
+// memory) ends the program like a load error.
+int reportUnprotectedError(lua_State* lua) { reportScriptError(lua, SCRIPT_FILE_NAME, true); }
+
+// Runs world.lua's top level as one call.
+void runScriptFile(lua_State* lua) {
+  ScriptBudget::Call call(lua);
+  const int handler = pushMessageHandler(lua);
+  if (!loadScriptSource(lua, SCRIPT_FILE_NAME) || lua_pcall(lua, 0, LUA_MULTRET, handler) != 0) {
+    onScriptError(lua, SCRIPT_FILE_NAME, true);
+    lua_settop(lua, handler - 1);
+    return;
+  }
+  // What the chunk returned stays on the stack, as without a handler.
+  lua_remove(lua, handler);
+}
+
 // The state whose engine calls a fatal report names.
 lua_State* reportedState = nullptr;
 
@@ -71,7 +152,8 @@ ScriptHost& scriptHost() {
   return host;
 }
 
-ScriptState::ScriptState(lua_State* lua_) : lua(lua_) {
+ScriptState::ScriptState(const ScriptLimits& limits)
+    : budget(std::make_unique<ScriptBudget>(limits)), lua(budget->newState()) {
   reportedState = lua;
   setFatalContextWriter(writeScriptPosition);
 }
@@ -84,7 +166,12 @@ ScriptState::~ScriptState() {
   if (lua != nullptr) lua_close(lua);
 }
 
-std::unique_ptr<ScriptState> createScriptState(SoundManager* soundManager, Font* font) {
+bool scriptStopped() {
+  const ScriptHost& host = scriptHost();
+  return host.keepScriptErrors && !host.scriptError.empty();
+}
+
+std::unique_ptr<ScriptState> createScriptState(SoundManager* soundManager, Font* font, const ScriptLimits& limits) {
   ScriptHost& host = scriptHost();
   host.soundManager = soundManager;
   host.font = font;
@@ -92,28 +179,47 @@ std::unique_ptr<ScriptState> createScriptState(SoundManager* soundManager, Font*
   host.quitRequested = false;
 
   std::cout << "Loading script '" << SCRIPT_FILE_NAME << "' ... " << std::flush;
-  auto state = std::make_unique<ScriptState>(luaL_newstate());
+  auto state = std::make_unique<ScriptState>(limits);
   lua_State* lua = state->get();
   CHECK(lua != NULL);
+  lua_atpanic(lua, reportUnprotectedError);
+  storeMessageHandler(lua);
+  if (lua_cpcall(lua, openSafeLibraries, nullptr) != 0) reportScriptError(lua, SCRIPT_FILE_NAME, true);
   registerScriptApi(lua);
-  if (!loadScriptSource(lua, SCRIPT_FILE_NAME) || lua_pcall(lua, 0, LUA_MULTRET, 0) != 0)
-    reportScriptError(lua, SCRIPT_FILE_NAME, true);
-  std::cout << "done." << std::endl;
+  runScriptFile(lua);
+  std::cout << (scriptStopped() ? "failed." : "done.") << std::endl;
   return state;
 }
 
 void callGameCallback(lua_State* lua, const char* name) {
+  if (scriptStopped()) return;
+  ScriptBudget::Call call(lua);
+  const int handler = pushMessageHandler(lua);
   lua_getglobal(lua, name);
-  if (lua_pcall(lua, 0, 1, 0) != 0) reportScriptError(lua, name, false);
-  lua_pop(lua, 1);
+  if (lua_pcall(lua, 0, 1, handler) != 0) onScriptError(lua, name, false);
+  lua_settop(lua, handler - 1);
 }
 
 int getNbObjects(lua_State* lua) {
-  lua_getglobal(lua, "lua_getNbObjects");
-  if (lua_pcall(lua, 0, 1, 0) != 0) reportScriptError(lua, "lua_getNbObjects", false);
+  const char* const name = "lua_getNbObjects";
+  if (scriptStopped()) return 0;
+  ScriptBudget::Call call(lua);
+  const int handler = pushMessageHandler(lua);
+  lua_getglobal(lua, name);
+  if (lua_pcall(lua, 0, 1, handler) != 0) {
+    onScriptError(lua, name, false);
+    lua_settop(lua, handler - 1);
+    return 0;
+  }
+  if (scriptHost().keepScriptErrors && !lua_isnumber(lua, -1)) {
+    lua_pushstring(lua, "the result is not a number (lua_isnumber(lua, -1))");
+    onScriptError(lua, name, false);
+    lua_settop(lua, handler - 1);
+    return 0;
+  }
   CHECK(lua_isnumber(lua, -1));
   int count = scriptNumberNearest(lua_tonumber(lua, -1));
-  lua_pop(lua, 1);
+  lua_settop(lua, handler - 1);
   return count;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/Color.h"
+#include "script/ScriptBudget.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 struct lua_State;
@@ -34,34 +36,47 @@ struct ScriptHost {
   SoundManager* soundManager = nullptr;
   Font* font = nullptr;
   lua_State* objectScript = nullptr;
+  // Under --watch a script error does not end the program: its text is
+  // kept here (empty: none), and no script function runs until the script
+  // is loaded again.
+  bool keepScriptErrors = false;
+  std::string scriptError;
+  // The script frames where the last error of a call was raised.
+  std::string errorTraceback;
 };
 
 ScriptHost& scriptHost();
 
-// Owns one interpreter state; closing it is the end of the script. While
-// it lives, a fatal report inside an engine function is preceded by the
-// script position of the call.
+// Owns one interpreter state, allocating within its budget; closing it is
+// the end of the script. While it lives, a fatal report inside an engine
+// function is preceded by the script position of the call.
 class ScriptState {
  public:
-  explicit ScriptState(lua_State* lua);
+  explicit ScriptState(const ScriptLimits& limits);
   ~ScriptState();
   ScriptState(const ScriptState&) = delete;
   ScriptState& operator=(const ScriptState&) = delete;
   lua_State* get() const { return lua; }
 
  private:
+  std::unique_ptr<ScriptBudget> budget;
   lua_State* lua;
 };
 
-#include <memory>
-
-// Creates the state, registers the API and runs world.lua.
-std::unique_ptr<ScriptState> createScriptState(SoundManager* soundManager, Font* font);
-// Runs a global function with no arguments; any error is fatal.
+// Creates the state, opens the safe standard functions, registers the API
+// and runs world.lua.
+std::unique_ptr<ScriptState> createScriptState(SoundManager* soundManager, Font* font,
+                                               const ScriptLimits& limits = ScriptLimits());
+// Runs a global function with no arguments; any error is fatal (kept under
+// keepScriptErrors; then nothing runs once an error is kept).
 void callGameCallback(lua_State* lua, const char* name);
-// Number of script object types the script declares.
+// Number of script object types the script declares (0 once an error is kept).
 int getNbObjects(lua_State* lua);
 [[noreturn]] void reportScriptError(lua_State* lua, const char* functionName, bool inFile);
+// The report's message for the error text on top of the stack.
+std::string scriptErrorMessage(lua_State* lua, const char* functionName, bool inFile);
+// True once an error is kept under keepScriptErrors.
+bool scriptStopped();
 // When `lua` is inside a call of an engine function, writes the line
 // "lua: FILE:LINE: in NAME: WHAT" (the calling script position) to standard
 // error and returns true; otherwise writes nothing. Allocates nothing.

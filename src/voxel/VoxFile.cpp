@@ -23,6 +23,13 @@ const uint32_t RGBA = chunkId("RGBA");
 const uint32_t NTRN = chunkId("nTRN");
 const uint32_t NGRP = chunkId("nGRP");
 const uint32_t NSHP = chunkId("nSHP");
+const uint32_t LAYR = chunkId("LAYR");
+
+// The attribute value that hides a node or a layer.
+bool isHidden(const std::map<std::string, std::string>& attributes) {
+  const auto found = attributes.find("_hidden");
+  return found != attributes.end() && found->second == "1";
+}
 
 // Longest key or value of a scene node's attributes that means anything;
 // longer ones are skipped unread.
@@ -106,6 +113,9 @@ bool parseInteger(const char*& p, int64_t limit, int64_t& value) {
 
 struct TransformNode {
   int32_t child = -1;
+  // Hidden itself, or its layer is: nothing below it is shown.
+  bool hidden = false;
+  int32_t layer = -1;
   VoxTurn turn;
   std::array<int64_t, 3> translation{{0, 0, 0}};
 };
@@ -121,6 +131,7 @@ struct Chunks {
   std::map<int32_t, TransformNode> transforms;
   std::map<int32_t, GroupNode> groups;
   std::map<int32_t, ShapeNode> shapes;
+  std::set<int32_t> hiddenLayers;
   bool hasPendingSize = false;
   Int3 pendingSize;
 };
@@ -144,6 +155,7 @@ class Reader {
   bool readTransform(ByteSpan& in, size_t at);
   bool readGroup(ByteSpan& in, size_t at);
   bool readShape(ByteSpan& in, size_t at);
+  bool readLayer(ByteSpan& in, size_t at);
   bool nodeIdIsNew(int32_t id, size_t at);
   bool walkScene();
   bool walkNode(int32_t id, const VoxTurn& turn, const std::array<int64_t, 3>& translation, int depth,
@@ -208,9 +220,10 @@ bool Reader::readChunk(uint32_t id, ByteSpan content, size_t at) {
   if (id == NTRN) return readTransform(content, at);
   if (id == NGRP) return readGroup(content, at);
   if (id == NSHP) return readShape(content, at);
+  if (id == LAYR) return readLayer(content, at);
   if (id == PACK && content.remaining() < 4) return fail(at, "the PACK chunk is cut short");
   // PACK (its count is the SIZE and XYZI pairs that follow), materials,
-  // layers, cameras and notes change nothing here.
+  // cameras and notes change nothing here.
   return true;
 }
 
@@ -276,7 +289,8 @@ bool Reader::readTransform(ByteSpan& in, size_t at) {
   TransformNode node;
   node.child = in.i32();
   in.i32();  // reserved
-  in.i32();  // layer
+  node.layer = in.i32();
+  node.hidden = isHidden(attributes);
   const uint32_t frames = in.u32();
   if (in.failed()) return fail(at, "the nTRN chunk is cut short");
   if (!nodeIdIsNew(id, at)) return false;
@@ -337,6 +351,14 @@ bool Reader::readShape(ByteSpan& in, size_t at) {
   return true;
 }
 
+bool Reader::readLayer(ByteSpan& in, size_t at) {
+  const int32_t id = in.i32();
+  Attributes attributes;
+  if (!readAttributes(in, attributes)) return fail(at, "the LAYR chunk is cut short");
+  if (isHidden(attributes)) chunks.hiddenLayers.insert(id);
+  return true;
+}
+
 bool Reader::walkScene() {
   // The scene starts at transform node 0.
   if (!chunks.transforms.count(0)) return fail(size, "the scene has no root (transform node 0)");
@@ -356,6 +378,10 @@ bool Reader::walkNode(int32_t id, const VoxTurn& turn, const std::array<int64_t,
   if (!path.insert(id).second) return fail(size, node + " contains itself");
   bool ok = true;
   if (const auto transform = chunks.transforms.find(id); transform != chunks.transforms.end()) {
+    if (transform->second.hidden || chunks.hiddenLayers.count(transform->second.layer)) {
+      path.erase(id);
+      return true;
+    }
     // The node's own turn and move, inside those of its parents.
     const std::array<int64_t, 3> moved = turn.apply(transform->second.translation);
     std::array<int64_t, 3> sum;

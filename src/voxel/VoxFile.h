@@ -80,7 +80,8 @@ class VoxFile {
   std::array<VoxColour, 256> palette{};
   bool hasPalette = false;
   // With a scene, one placement per model the scene shows, in the order
-  // of its nodes; without one, the first model as it lies (an animation
+  // of its nodes (a transform node marked hidden, or in a hidden layer,
+  // shows nothing below it); without one, the first model as it lies (an animation
   // of several models shows its first frame).
   std::vector<VoxPlacement> placements;
   bool hasScene = false;

@@ -73,10 +73,10 @@ std::string writeMissingVoxPictures(const std::string& gameFolder, const std::ve
                                     int& nbWritten) {
   nbWritten = 0;
   std::string problem;
-  for (const char* folder : {CubeType::FACE_FOLDER, CubeType::SHADOWED_FACE_FOLDER}) {
-    const std::string path = gameFolder + "/" + folder;
+  const char* const folders[2] = {CubeType::FACE_FOLDER, CubeType::SHADOWED_FACE_FOLDER};
+  for (int shadowed = 0; shadowed < 2; ++shadowed) {
+    const std::string path = gameFolder + "/" + folders[shadowed];
     if (!ensureFolder(path.substr(0, path.size() - 1), problem)) return problem;
-    const bool shadowed = folder == CubeType::SHADOWED_FACE_FOLDER;
     for (const VoxColour& colour : colours) {
       const std::string file = path + voxPictureName(colour);
       if (fileExists(file)) continue;

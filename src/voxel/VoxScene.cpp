@@ -66,13 +66,23 @@ bool VoxScene::place(const VoxFile& file, VoxScene& scene, std::string& error) {
   scene.size = Int3(static_cast<int>(hi[0] - lo[0] + 1), static_cast<int>(hi[2] - lo[2] + 1),
                     static_cast<int>(hi[1] - lo[1] + 1));
   scene.nbPlacedVoxels = voxels;
+  // Palette entries of one colour become its first entry, so that they merge.
+  std::array<uint8_t, 256> first{};
+  for (int i = 1; i < 256; ++i) {
+    first[i] = static_cast<uint8_t>(i);
+    for (int j = 1; j < i; ++j)
+      if (file.palette[j] == file.palette[i]) {
+        first[i] = static_cast<uint8_t>(j);
+        break;
+      }
+  }
   for (const VoxPlacement& placement : file.placements) {
     const VoxModel& model = file.models[static_cast<size_t>(placement.model)];
     for (const VoxVoxel& voxel : model.voxels) {
       const Cell64 c = placedCell(placement, model.size, voxel.x, voxel.y, voxel.z);
       scene.cells.set(
           Int3(static_cast<int>(c[0] - lo[0]), static_cast<int>(c[2] - lo[2]), static_cast<int>(hi[1] - c[1])),
-          voxel.colour);
+          first[voxel.colour]);
     }
   }
   return true;

@@ -13,7 +13,8 @@
 // The file's z is up: a voxel (x, y, z) of a box of (sx, sy, sz) cells
 // fills cell (x, z, sy - 1 - y), a turn and not a mirror. Where placed
 // models overlap, the one placed last wins. Each filled cell holds its
-// colour index into the file's palette.
+// colour's index into the file's palette (the first entry of that colour,
+// when several entries hold it).
 class VoxScene {
  public:
   // Largest side of the box and most voxels of all placed models.

@@ -32,8 +32,8 @@ CASES = [
      "Message: lua ('calling function lua_onInitGame'): attempt to call a nil value", None),
     ("failing loop", script(loop="local t = nil t()"),
      "Message: lua ('calling function lua_loop'): world.lua:5: attempt to call local 't'", None),
-    ("string library", script(init='local s = string.format("%d", 1)'),
-     "Message: lua ('calling function lua_onInitGame'): world.lua:2: attempt to index global 'string'", None),
+    ("a library kept out", script(init='local t = os.time()'),
+     "Message: lua ('calling function lua_onInitGame'): world.lua:2: attempt to index global 'os'", None),
     # Input events ask for the count outside any engine call: only the one
     # that draw2DWorld asks for is nil.
     ("number of objects is nil",
@@ -161,3 +161,34 @@ def test_script_api_rounding_and_values():
         game.expect_exit(0)
         printed = [line[len("lua print: "):] for line in game.lines() if line.startswith("lua print: ")]
         check(printed == ["2", "3", "abc", "-2", "5", "0", "100", "120"], "printed: %r" % printed)
+
+
+# Scripts past their limits, without any address-space limit: each ends with
+# the report and status 1. (what, world.lua, switches, the report's message,
+# run on the program without sanitizers)
+LIMIT_CASES = [
+    ("endless loop, the default limit", script(loop="while true do end"), [],
+     "Message: lua ('calling function lua_loop'): world.lua:5: the call ran longer than the script time limit "
+     "of 10 s\n", False),
+    ("endless loop at the start", script(init="while true do end"), ["--script-time-limit", "1"],
+     "Message: lua ('calling function lua_onInitGame'): world.lua:2: the call ran longer than the script time "
+     "limit of 1 s\n", False),
+    ("endless loop that catches its stop", script(loop="while true do pcall(function() while true do end end) end"),
+     ["--script-time-limit=0.5"],
+     "Message: lua ('calling function lua_loop'): world.lua:5: the call ran longer than the script time limit "
+     "of 0.5 s\n", False),
+    ("string doubling", script(loop="local s = 'x' while true do s = s .. s end"), ["--script-memory-limit", "64"],
+     "Message: lua ('calling function lua_loop'): not enough memory\n", False),
+    ("string doubling, the default budget", script(loop="local s = 'x' while true do s = s .. s end"), [],
+     "Message: lua ('calling function lua_loop'): not enough memory\n", True),
+]
+
+
+def test_scripts_past_their_limits_end_with_the_report():
+    for what, source, args, expected, plain in LIMIT_CASES:
+        write = {"world.dat": two_region_world(), "world.lua": source}
+        binary = plain_binary() if plain else None
+        with Game(files=DATA_FILES, write=write, args=args, binary=binary, time_limit=90) as game:
+            game.expect_exit(1, timeout=80)
+            err = game.stderr
+            check(err.startswith(REPORT_START) and expected in err, "%s: no report of the limit:\n%s" % (what, err))

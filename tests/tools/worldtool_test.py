@@ -173,11 +173,13 @@ CASES = [
 ]
 
 USAGE = ("usage: worldtool info FILE\n       worldtool check [--game FOLDER] FILE\n"
-         "       worldtool export FILE OUT.glb [--shadows]\n")
+         "       worldtool export FILE OUT.glb [--shadows]\n       worldtool paste WORLD SOURCE X Y Z\n")
 USAGE_CASES = [[], ["info"], ["show", "x.dat"], ["check", "a.dat", "b.dat"], ["info", "--game", "g", "x.dat"],
                ["check", "--game", "x.dat"], ["check", "--folder", "g", "x.dat"], ["check", "--game", "", "x.dat"],
                ["export", "x.dat"], ["export", "x.dat", ""], ["export", "x.dat", "out.glb", "--shadow"],
-               ["export", "x.dat", "out.glb", "--shadows", "--shadows"], ["export", "--shadows", "x.dat", "out.glb"]]
+               ["export", "x.dat", "out.glb", "--shadows", "--shadows"], ["export", "--shadows", "x.dat", "out.glb"],
+               ["paste", "w.dat", "m.vox", "1", "2"], ["paste", "w.dat", "m.vox", "1", "2", "3e1"],
+               ["paste", "w.dat", "m.vox", "1", "2", "2147483648"], ["paste", "", "m.vox", "1", "2", "3"]]
 
 
 def png(width=2, height=2, pixel=b"\x80\x80\x80"):

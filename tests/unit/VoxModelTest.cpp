@@ -2,6 +2,7 @@
 // of a scene's models in the world's axes, the greedy box merge and the
 // pictures of the colours.
 #include "image/ImageLoader.h"
+#include "voxel/VoxContent.h"
 #include "voxel/VoxFile.h"
 #include "voxel/VoxPictures.h"
 #include "voxel/VoxScene.h"
@@ -59,13 +60,17 @@ Bytes voxelChunk(const std::vector<VoxVoxel>& voxels) {
   for (const VoxVoxel& v : voxels) c.insert(c.end(), {v.x, v.y, v.z, v.colour});
   return chunk("XYZI", c);
 }
-Bytes transformChunk(int id, int child, const std::string& rotation, const std::string& translation) {
+Bytes transformChunk(int id, int child, const std::string& rotation, const std::string& translation,
+                     bool hidden = false, int layer = 0) {
   Bytes c;
   put32(c, id);
-  putDict(c, {});
+  if (hidden)
+    putDict(c, {{"_name", "helper"}, {"_hidden", "1"}});
+  else
+    putDict(c, {});
   put32(c, child);
   put32(c, 0xffffffffu);
-  put32(c, 0);
+  put32(c, layer);
   put32(c, 1);
   std::vector<std::pair<std::string, std::string>> frame;
   if (!rotation.empty()) frame.emplace_back("_r", rotation);
@@ -275,6 +280,24 @@ TEST(VoxSceneTest, SceneTurnsAndMovesEachModelAboutItsCentre) {
   EXPECT_EQ(cells, expected);
 }
 
+TEST(VoxSceneTest, HiddenNodesAndLayersShowNothing) {
+  Bytes hiddenLayer;
+  put32(hiddenLayer, 3);
+  putDict(hiddenLayer, {{"_hidden", "1"}});
+  put32(hiddenLayer, 0xffffffffu);
+  Bytes shownLayer;
+  put32(shownLayer, 1);
+  putDict(shownLayer, {{"_hidden", "0"}});
+  put32(shownLayer, 0xffffffffu);
+  const VoxFile file = readGood(
+      voxFile({sizeChunk(1, 1, 1), voxelChunk({{0, 0, 0, 1}}), transformChunk(0, 1, "", ""), groupChunk(1, {2, 4, 6}),
+               transformChunk(2, 3, "", "5 0 0", true), shapeChunk(3, 0), transformChunk(4, 5, "", "0 5 0", false, 3),
+               shapeChunk(5, 0), transformChunk(6, 7, "", "0 0 5", false, 1), shapeChunk(7, 0),
+               chunk("LAYR", hiddenLayer), chunk("LAYR", shownLayer)}));
+  ASSERT_EQ(file.placements.size(), 1u);
+  EXPECT_EQ(file.placements[0].translation, (std::array<int64_t, 3>{{0, 0, 5}}));
+}
+
 TEST(VoxSceneTest, LaterModelsWinWhereModelsOverlap) {
   const VoxFile file =
       readGood(voxFile({sizeChunk(1, 1, 1), voxelChunk({{0, 0, 0, 1}}), sizeChunk(1, 1, 1), voxelChunk({{0, 0, 0, 2}}),
@@ -364,6 +387,46 @@ TEST(VoxPicturesTest, PicturesAreTheColourAndItsShadowedShade) {
   EXPECT_EQ(written, 0);
   std::ifstream kept(folder.pathOf("cube_textures/vox_ff8000.png"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine");
+}
+
+TEST(VoxContentTest, OneTypePerColourAndOneZonePerSolidBox) {
+  // A solid 4 x 3 x 2 block of palette entry 1 on a 4 x 3 x 1 layer of
+  // entries 2 and 3, which hold one colour; entry 4 unused.
+  const VoxColour red{200, 10, 20, 255}, glass{30, 40, 250, 128};
+  std::vector<VoxVoxel> voxels;
+  for (uint8_t x = 0; x < 4; ++x)
+    for (uint8_t y = 0; y < 3; ++y) {
+      voxels.push_back({x, y, 0, static_cast<uint8_t>(2 + (x + y) % 2)});
+      for (uint8_t z = 1; z < 3; ++z) voxels.push_back({x, y, z, 1});
+    }
+  const Bytes bytes =
+      voxFile({sizeChunk(4, 3, 3), voxelChunk(voxels), paletteChunk({{1, red}, {2, glass}, {3, glass}, {4, red}})});
+  VoxContent model;
+  std::string error;
+  ASSERT_TRUE(voxContentOf(bytes.data(), bytes.size(), model, error)) << error;
+  EXPECT_EQ(model.content.size, Int3(4, 3, 3));
+  EXPECT_EQ(model.nbVoxels, 36);
+  ASSERT_EQ(model.colours.size(), 2u);
+  ASSERT_EQ(model.content.types.size(), 2u);
+  ASSERT_EQ(model.content.zones.size(), 2u);
+  EXPECT_TRUE(model.content.isWellFormed());
+  for (const BoxContent::Zone& zone : model.content.zones) {
+    const VoxColour colour = model.colours[static_cast<size_t>(zone.type)];
+    const CubeTypeDescription& type = model.content.types[static_cast<size_t>(zone.type)];
+    EXPECT_EQ(type, voxCubeType(colour));
+    EXPECT_EQ(type.names[3], voxPictureName(colour));
+    // The glass layer is the bottom one (the file's z is up).
+    if (colour == glass)
+      EXPECT_EQ(std::make_tuple(zone.cells.lo, zone.cells.hi), std::make_tuple(Int3(0, 0, 0), Int3(4, 1, 3)));
+    else
+      EXPECT_EQ(std::make_tuple(zone.cells.lo, zone.cells.hi), std::make_tuple(Int3(0, 1, 0), Int3(4, 3, 3)));
+  }
+  // A file is read only when it is a regular one.
+  ScopedScratchFolder folder("vox");
+  EXPECT_FALSE(loadVoxContentFile(folder.path(), model, error));
+  EXPECT_EQ(error, "is not a regular file");
+  EXPECT_TRUE(loadVoxContentFile(folder.write("model.vox", bytes), model, error)) << error;
+  EXPECT_EQ(model.content.zones.size(), 2u);
 }
 
 }  // namespace
