@@ -7,17 +7,20 @@
 #include "BenchReport.h"
 #include "MachineLoad.h"
 #include "gl/VBOSet.h"
+#include "world/CubeType.h"
 #include "world/CubeTypeManager.h"
 #include "world/FakeCubeTextureSource.h"
 #include "render/HeadlessWorldDisplay.h"
 #include "world/IndexedWorld.h"
 #include "world/RegionGeometryAhead.h"
 #include "world/WorldIndexator.h"
+#include "world/RegionSight.h"
 #include "world/WorldRegion.h"
 #include "world_recipes.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -66,9 +69,29 @@ void BM_HillsRegionBuild(benchmark::State& state) {
   }
   state.counters["regions"] = static_cast<double>(hillsRegions.size());
   state.counters["vertices"] = static_cast<double>(nbVertices);
-  state.counters["per_region"] = benchmark::Counter(static_cast<double>(hillsRegions.size()),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+  state.counters["per_region"] =
+      benchmark::Counter(static_cast<double>(hillsRegions.size()),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The region pass's sight of each region (cells filled by occluders and the
+// faces their open cells join), every picture taken as opaque: it is made
+// with the region's geometry.
+void BM_HillsRegionSight(benchmark::State& state) {
+  for (int i = 0; i < cubeTypeManager->getNbCubeType(); ++i) cubeTypeManager->getCubeType(i)->loadTextures();
+  int64_t nbConnections = 0;
+  for (auto _ : state) {
+    for (const std::vector<CubeZone>& zones : hillsRegions) {
+      const Float3 c = zones.front().center;
+      const Float3 corner(std::floor(c.x() / 320.f) * 320.f, std::floor(c.y() / 320.f) * 320.f,
+                          std::floor(c.z() / 320.f) * 320.f);
+      nbConnections += regionSight(zones, corner, 320.f, [](uint32_t) { return true; })->connections;
+    }
+    benchmark::DoNotOptimize(nbConnections);
+  }
+  state.counters["per_region"] =
+      benchmark::Counter(static_cast<double>(hillsRegions.size()),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // What is left of the build when the region's geometry was collected ahead:
@@ -125,6 +148,7 @@ void BM_LoadWorld(benchmark::State& state) {
 BENCHMARK(BM_GeometryLiteral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeometryIndexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HillsRegionBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HillsRegionSight)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HillsRegionFinishAhead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadWorld)->Unit(benchmark::kMillisecond);
@@ -163,8 +187,7 @@ int main(int argc, char** argv) {
     benchWorld.clearAllRegions();
     benchWorld.getCubeTypeManager().clear();
     denseZones = worldRecipes::denseRegion(worldRecipes::addDemoTypes(benchWorld));
-    report << "dense region: " << denseZones.size() << " zones; world file: " << fileSize() / (1 << 20)
-           << " MiB\n";
+    report << "dense region: " << denseZones.size() << " zones; world file: " << fileSize() / (1 << 20) << " MiB\n";
 
     CapturingReporter reporter;
     reporter.SetOutputStream(&report);

@@ -111,8 +111,11 @@ void seedWorld(IndexedWorld& world) {
 
 class EditSession {
  public:
-  explicit EditSession(IndexedWorld& world_) : world(world_), editor(nullptr, &world_) {
+  // `historyMemory`: the undo history's memory budget, its file in `folder`.
+  EditSession(IndexedWorld& world_, size_t historyMemory, const std::string& folder)
+      : world(world_), editor(nullptr, &world_) {
     editor.windowSize = Int2(800, 600);
+    editor.history.setLimits({historyMemory, folder, -1});
     startBytes = regionBytes(world);
   }
 
@@ -192,9 +195,7 @@ class EditSession {
   }
 
   void press(unsigned char key, const EditorHeldKeys& held) {
-    const bool loads = !editor.dialog.isOpen() && key == 'l';
     guard([&] { editor.handleKey(key, NB_OBJECT_TYPES, held); });
-    if (loads) startBytes = regionBytes(world);
     keepCursorNear();
   }
 
@@ -259,9 +260,7 @@ class EditSession {
     if (text.find("calculate shadows") != std::string::npos &&
         (!shadowsAffordable() || (text.find("[F2+h]") != std::string::npos && ++shadowPasses > MAX_SHADOW_PASSES)))
       return;
-    const bool loads = text.find("Load world") != std::string::npos;
     guard([&] { editor.runMenuEntry(menu, entry, NB_OBJECT_TYPES); });
-    if (loads) startBytes = regionBytes(world);
   }
 
   void closeMenu(uint8_t which) {
@@ -365,7 +364,9 @@ void fuzzEditor(const uint8_t* data, size_t size) {
     seedWorld(world);
     world.saveWorld();
     Input input(data, size);
-    EditSession session(world);
+    // Every other input keeps few steps in memory: the others go through
+    // the history file.
+    EditSession session(world, size % 2 == 0 ? 4096 : EditHistory::DEFAULT_BYTE_BUDGET, scratch.absolutePath());
     session.run(input);
     session.check();
     if (world.getWorldIndexator().regionObserver() != nullptr) fuzzFinding("the undo history is still recording");

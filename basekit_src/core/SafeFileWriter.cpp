@@ -111,6 +111,25 @@ bool SafeFileWriter::closeFile() {
   return closed;
 }
 
+void SafeFileWriter::keepReplacedAs(const std::string& backupName) {
+  backup = backupName;
+  removeStaleTemporaries(backupName);
+}
+
+// A second name for the target's file beside the backup, to be renamed
+// over it once the target is replaced; no target yet, nothing to keep.
+bool SafeFileWriter::linkBackup(bool& linked) {
+  linked = false;
+  if (backup.empty()) return true;
+  const std::string link = temporaryNameOf(backup, static_cast<int>(getpid()));
+  std::remove(link.c_str());
+  if (::link(target.c_str(), link.c_str()) == 0) {
+    linked = true;
+    return true;
+  }
+  return errno == ENOENT;
+}
+
 bool SafeFileWriter::commit() {
   if (file == nullptr) return false;
   // A write that failed earlier left the stream's error flag set.
@@ -119,14 +138,24 @@ bool SafeFileWriter::commit() {
   else if (::fsync(fileno(file)) != 0)
     fail(Step::SyncToDisk);
   if (!closeFile() && failed == Step::None) fail(Step::Close);
+  bool linked = false;
+  if (failed == Step::None && !linkBackup(linked)) fail(Step::Backup);
   if (failed == Step::None && std::rename(temporary.c_str(), target.c_str()) != 0) fail(Step::Replace);
+  const std::string link = temporaryNameOf(backup, static_cast<int>(getpid()));
   if (failed != Step::None) {
     std::remove(temporary.c_str());
+    if (linked) std::remove(link.c_str());
     return false;
+  }
+  if (linked && std::rename(link.c_str(), backup.c_str()) != 0) {
+    backupRenameErrno = errno;
+    std::remove(link.c_str());
   }
   syncFolder(target);
   return true;
 }
+
+std::string SafeFileWriter::backupFailureReason() const { return std::strerror(backupRenameErrno); }
 
 std::string SafeFileWriter::failureReason() const { return std::strerror(failedErrno); }
 
@@ -143,6 +172,8 @@ std::string describeFailure(const SafeFileWriter& writer) {
       return "could not write " + quotedTemporary + ": " + writer.failureReason();
     case SafeFileWriter::Step::Close:
       return "could not close " + quotedTemporary;
+    case SafeFileWriter::Step::Backup:
+      return "could not keep '" + writer.targetName() + "' as its backup: " + writer.failureReason();
     case SafeFileWriter::Step::Replace:
       return "could not replace '" + writer.targetName() + "': " + writer.failureReason();
     case SafeFileWriter::Step::None:

@@ -16,12 +16,24 @@
 class SafeFileWriter {
  public:
   // The step that failed; each caller words its own report.
-  enum class Step { None, Create, Open, Write, SyncToDisk, Close, Replace };
+  enum class Step { None, Create, Open, Write, SyncToDisk, Close, Backup, Replace };
 
   explicit SafeFileWriter(const std::string& fileName);
   ~SafeFileWriter();
   SafeFileWriter(const SafeFileWriter&) = delete;
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+  // The commit keeps the file it replaces as `backupName`, without copying
+  // it: a hard link to it is made beside the temporary before the rename and
+  // renamed over `backupName` after it. A commit that fails leaves the
+  // target and the backup as they were; one that cannot make the link
+  // fails (Step::Backup) before the target is touched.
+  void keepReplacedAs(const std::string& backupName);
+  // After a commit that replaced the target: false when the backup could
+  // not be renamed into place (the target holds the new content; the
+  // backup is as it was), with the reason.
+  bool backupKept() const { return backupRenameErrno == 0; }
+  std::string backupFailureReason() const;
 
   // The temporary file, open for writing; null once creating it failed.
   FILE* stream() const { return file; }
@@ -44,8 +56,12 @@ class SafeFileWriter {
   void fail(Step step);
   bool closeFile();
 
+  bool linkBackup(bool& linked);
+
   std::string target;
   std::string temporary;
+  std::string backup;
+  int backupRenameErrno = 0;
   FILE* file = nullptr;
   Step failed = Step::None;
   int failedErrno = 0;

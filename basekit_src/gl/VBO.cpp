@@ -11,8 +11,7 @@ bool vboSupported = false;
 bool isExtensionInList(const char* extensions, const char* name) {
   if (std::strchr(name, ' ') != nullptr || extensions == nullptr || *name == '\0') return false;
   const size_t length = std::strlen(name);
-  for (const char* match = std::strstr(extensions, name); match != nullptr;
-       match = std::strstr(match + length, name)) {
+  for (const char* match = std::strstr(extensions, name); match != nullptr; match = std::strstr(match + length, name)) {
     bool starts = match == extensions || match[-1] == ' ';
     bool ends = match[length] == ' ' || match[length] == '\0';
     if (starts && ends) return true;
@@ -20,10 +19,7 @@ bool isExtensionInList(const char* extensions, const char* name) {
   return false;
 }
 
-namespace {
-
-// Of the texture's base level, asked once when a buffer is made; the
-// binding of the current texture is kept.
+// Asked once when a buffer is made.
 bool textureHasNoAlpha(uint32_t texture) {
   GLint bound = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -33,6 +29,8 @@ bool textureHasNoAlpha(uint32_t texture) {
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
   return alphaBits == 0;
 }
+
+namespace {
 
 template <typename Function>
 void resolve(Function& entry, const char* name) {
@@ -44,11 +42,10 @@ void resolve(Function& entry, const char* name) {
 // The entry points are GLEW's own pointer variables, set here by name so
 // that code written against GLEW's names calls them.
 void initVBO() {
-  vboSupported = isExtensionInList(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)),
-                                   "GL_ARB_vertex_buffer_object");
+  vboSupported =
+      isExtensionInList(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_ARB_vertex_buffer_object");
   if (!vboSupported) {
-    std::cout << "!!! ERROR !!! vertex buffer objects are not supported, nothing will be displayed."
-              << std::endl;
+    std::cout << "!!! ERROR !!! vertex buffer objects are not supported, nothing will be displayed." << std::endl;
     return;
   }
   resolve(__glewGenBuffersARB, "glGenBuffersARB");
@@ -67,8 +64,7 @@ EnabledVertexArrays::~EnabledVertexArrays() {
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
-VBO::VBO(int32_t nbVertices_, uint32_t texture_, bool isQuads_, const float* positions,
-         const float* texCoords)
+VBO::VBO(int32_t nbVertices_, uint32_t texture_, bool isQuads_, const float* positions, const float* texCoords)
     : nbVertices(nbVertices_), texture(texture_), isQuads(isQuads_) {
   // Without support the object keeps its description (the set's order can
   // be inspected) but owns no buffers and is never drawn.

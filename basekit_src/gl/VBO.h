@@ -12,6 +12,9 @@ bool isExtensionInList(const char* extensions, const char* name);
 
 void initVBO();
 
+// Of the texture's base level; the binding of the current texture is kept.
+bool textureHasNoAlpha(uint32_t texture);
+
 // Consecutive vertices of one buffer object.
 struct VertexRange {
   int32_t first = 0;
@@ -34,8 +37,7 @@ class EnabledVertexArrays {
 class VBO {
  public:
   // positions: nbVertices * 3 floats; texCoords: nbVertices * 2 floats.
-  VBO(int32_t nbVertices, uint32_t texture, bool isQuads, const float* positions,
-      const float* texCoords);
+  VBO(int32_t nbVertices, uint32_t texture, bool isQuads, const float* positions, const float* texCoords);
   ~VBO();
   VBO(const VBO&) = delete;
   VBO& operator=(const VBO&) = delete;

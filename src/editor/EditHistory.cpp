@@ -1,6 +1,7 @@
 #include "editor/EditHistory.h"
 
 #include "core/Fatal.h"
+#include "editor/RegionChangeCoding.h"
 #include "world/CubeTypeManager.h"
 #include "world/WorldIndexator.h"
 #include "world/WorldRegion.h"
@@ -216,6 +217,12 @@ void applyChange(WorldIndexator& indexator, const RegionChange& change, bool for
   insertPlaced(edit.objects(), objectsIn);
 }
 
+// Types out of the manager are drawn by nobody: their face textures go
+// until they are back.
+void releaseTextures(const std::vector<std::unique_ptr<CubeType>>& types) {
+  for (const auto& type : types) type->freeTextures();
+}
+
 size_t shadowBytes(const std::vector<RegionChange::Shadows>& list) {
   size_t total = list.capacity() * sizeof(RegionChange::Shadows);
   for (const RegionChange::Shadows& s : list) total += s.lists.byteSize();
@@ -243,7 +250,28 @@ bool EditHistory::IndexOrder::operator()(const Int3& a, const Int3& b) const {
   return std::make_tuple(a.x(), a.y(), a.z()) < std::make_tuple(b.x(), b.y(), b.z());
 }
 
-EditHistory::EditHistory(size_t byteBudget_) : byteBudget(byteBudget_) {}
+EditHistory::EditHistory(const Limits& limits)
+    : byteBudget(limits.memoryBytes), diskBytes(limits.diskBytes), file(limits.folder) {
+  if (diskBytes != 0) HistoryFile::removeLeftovers(file.folderName());
+}
+
+EditHistory::EditHistory(size_t byteBudget_) : EditHistory(Limits{byteBudget_, std::string(), -1}) {}
+
+void EditHistory::setLimits(const Limits& limits) {
+  CHECK(recording == nullptr && undoSteps.empty() && redoSteps.empty());
+  byteBudget = limits.memoryBytes;
+  diskBytes = limits.diskBytes;
+  diskBudgetKnown = false;
+  file.moveTo(limits.folder);
+  if (diskBytes != 0) HistoryFile::removeLeftovers(file.folderName());
+}
+
+size_t EditHistory::nbStepsOnDisk() const {
+  size_t n = 0;
+  for (const auto* steps : {&undoSteps, &redoSteps})
+    for (const Step& step : *steps) n += step.inMemory ? 0 : 1;
+  return n;
+}
 
 EditHistory::~EditHistory() { stopListening(); }
 
@@ -309,6 +337,15 @@ void EditHistory::aboutToBeDestroyed(const WorldRegion& region) {
   regionsAtBegin.erase(&region);
 }
 
+void EditHistory::replaceCubeTypes(CubeTypeManager& types) {
+  CHECK(recording != nullptr && !replacingCubeTypes);
+  replacingCubeTypes = true;
+  replacedCubeTypes = &types;
+  cubeTypesBefore.clear();
+  types.swapCubeTypes(cubeTypesBefore);
+  releaseTextures(cubeTypesBefore);
+}
+
 bool EditHistory::commit(WorldIndexator& indexator, const std::string& label) {
   CHECK(recording == &indexator);
   CHECK(indexator.regionObserver() == this);
@@ -344,7 +381,14 @@ bool EditHistory::commit(WorldIndexator& indexator, const std::string& label) {
   }
   regionsAtBegin.clear();
   snapshots.clear();
-  if (watchedTypes != nullptr) {
+  if (replacingCubeTypes) {
+    // A load: the whole list is exchanged, not described.
+    step.swapsCubeTypes = true;
+    step.otherCubeTypes = std::move(cubeTypesBefore);
+    step.cubeTypes = replacedCubeTypes;
+    cubeTypesBefore.clear();
+    replacingCubeTypes = false;
+  } else if (watchedTypes != nullptr) {
     const std::vector<CubeTypeDescription> typesNow = describeCubeTypes(*watchedTypes);
     size_t kept = 0;
     while (kept < typesNow.size() && kept < typesAtBegin.size() && typesNow[kept] == typesAtBegin[kept]) ++kept;
@@ -353,14 +397,12 @@ bool EditHistory::commit(WorldIndexator& indexator, const std::string& label) {
     step.typesAfter.assign(typesNow.begin() + static_cast<std::ptrdiff_t>(kept), typesNow.end());
   }
   typesAtBegin.clear();
-  if (step.regions.empty() && step.before == step.after && step.typesBefore.empty() && step.typesAfter.empty())
+  if (step.regions.empty() && step.before == step.after && step.typesBefore.empty() && step.typesAfter.empty() &&
+      !step.swapsCubeTypes)
     return false;
-  step.bytes = sizeof(Step);
-  for (const auto* types : {&step.typesBefore, &step.typesAfter})
-    for (const CubeTypeDescription& type : *types)
-      for (const std::string& name : type.names) step.bytes += sizeof(CubeTypeDescription) + name.size();
+  step.bytes = residentBytes(step);
   for (const RegionChange& change : step.regions) step.bytes += change.byteSize();
-  for (const Step& dropped : redoSteps) bytes -= dropped.bytes;
+  for (Step& dropped : redoSteps) forget(dropped);
   redoSteps.clear();
   bytes += step.bytes;
   undoSteps.push_back(std::move(step));
@@ -383,7 +425,11 @@ void EditHistory::applyTypes(const Step& step, bool forward) {
                               type.collidable);
 }
 
-void EditHistory::apply(WorldIndexator& indexator, const Step& step, bool forward) {
+void EditHistory::apply(WorldIndexator& indexator, Step& step, bool forward) {
+  if (step.swapsCubeTypes) {
+    step.cubeTypes->swapCubeTypes(step.otherCubeTypes);
+    releaseTextures(step.otherCubeTypes);
+  }
   // Zones of types a step appended are gone before the types are, and
   // types come back before their zones.
   if (forward) applyTypes(step, true);
@@ -402,44 +448,150 @@ void EditHistory::apply(WorldIndexator& indexator, const Step& step, bool forwar
 bool EditHistory::undo(WorldIndexator& indexator, std::string& label) {
   CHECK(recording == nullptr);
   if (undoSteps.empty()) return false;
+  if (!bringBack(undoSteps.back())) {
+    std::cout << "Undo history: the step \"" << undoSteps.back().label
+              << "\" cannot be read back from the history file; it and the older steps are dropped" << std::endl;
+    for (Step& step : undoSteps) forget(step);
+    undoSteps.clear();
+    return false;
+  }
   Step step = std::move(undoSteps.back());
   undoSteps.pop_back();
   apply(indexator, step, false);
   label = step.label;
   redoSteps.push_back(std::move(step));
+  keepWithinBudget();
   return true;
 }
 
 bool EditHistory::redo(WorldIndexator& indexator, std::string& label) {
   CHECK(recording == nullptr);
   if (redoSteps.empty()) return false;
+  if (!bringBack(redoSteps.back())) {
+    std::cout << "Undo history: the step \"" << redoSteps.back().label
+              << "\" cannot be read back from the history file; it and the later steps are dropped" << std::endl;
+    for (Step& step : redoSteps) forget(step);
+    redoSteps.clear();
+    return false;
+  }
   Step step = std::move(redoSteps.back());
   redoSteps.pop_back();
   apply(indexator, step, true);
   label = step.label;
   undoSteps.push_back(std::move(step));
+  keepWithinBudget();
   return true;
 }
 
 void EditHistory::clear() {
   stopListening();
-  undoSteps.clear();
-  redoSteps.clear();
+  for (auto* steps : {&undoSteps, &redoSteps}) {
+    for (Step& step : *steps) forget(step);
+    steps->clear();
+  }
   regionsAtBegin.clear();
   snapshots.clear();
+  cubeTypesBefore.clear();
+  replacingCubeTypes = false;
   bytes = 0;
 }
 
-void EditHistory::keepWithinBudget() {
-  // The oldest steps go first; the one just filed always stays.
-  size_t dropped = 0;
-  while (bytes > byteBudget && undoSteps.size() > 1) {
-    bytes -= undoSteps.front().bytes;
-    undoSteps.pop_front();
-    ++dropped;
+// What a step keeps in memory when its changes are in the file: itself and
+// the descriptions of the types it changed.
+size_t EditHistory::residentBytes(const Step& step) {
+  size_t total = sizeof(Step);
+  for (const auto* types : {&step.typesBefore, &step.typesAfter})
+    for (const CubeTypeDescription& type : *types)
+      for (const std::string& name : type.names) total += sizeof(CubeTypeDescription) + name.size();
+  return total;
+}
+
+void EditHistory::forget(Step& step) {
+  if (step.onDisk) file.release(step.record);
+  step.onDisk = false;
+  bytes -= step.bytes;
+  step.bytes = 0;
+}
+
+uint64_t EditHistory::diskBudget() {
+  if (diskBytes >= 0) return static_cast<uint64_t>(diskBytes);
+  if (!diskBudgetKnown) {
+    diskBudgetKnown = true;
+    diskBudgetBytes = file.defaultBudget();
   }
+  return diskBudgetBytes;
+}
+
+// A step larger than the whole budget first (it cannot stay anyway), else
+// the farthest: undo steps from the oldest, then redo steps from the one
+// that would be redone last.
+EditHistory::Step* EditHistory::nextToMove() {
+  Step* farthest = nullptr;
+  for (auto* steps : {&undoSteps, &redoSteps})
+    for (Step& step : *steps) {
+      if (!step.inMemory || step.regions.empty()) continue;
+      if (step.bytes > byteBudget) return &step;
+      if (farthest == nullptr) farthest = &step;
+    }
+  return farthest;
+}
+
+bool EditHistory::dropOldest() {
+  if (undoSteps.size() <= 1) return false;
+  forget(undoSteps.front());
+  undoSteps.pop_front();
+  ++nbDroppedNow;
+  return true;
+}
+
+bool EditHistory::moveToDisk(Step& step) {
+  if (!step.onDisk) {
+    const uint64_t budget = diskBudget();
+    if (budget == 0) return false;
+    const std::vector<uint8_t> encoded = encodeRegionChanges(step.regions);
+    if (encoded.size() > budget) return false;
+    // The oldest steps make room, unless this is the oldest.
+    while (file.liveBytes() + encoded.size() > budget && &undoSteps.front() != &step && dropOldest()) {
+    }
+    if (file.liveBytes() + encoded.size() > budget || !file.append(encoded, step.record)) return false;
+    step.onDisk = true;
+  }
+  step.regions.clear();
+  step.regions.shrink_to_fit();
+  step.inMemory = false;
+  bytes -= step.bytes - residentBytes(step);
+  step.bytes = residentBytes(step);
+  return true;
+}
+
+bool EditHistory::bringBack(Step& step) {
+  if (step.inMemory) return true;
+  std::vector<uint8_t> encoded;
+  if (!file.read(step.record, encoded) || !decodeRegionChanges(encoded, step.regions)) return false;
+  step.inMemory = true;
+  const size_t before = step.bytes;
+  for (const RegionChange& change : step.regions) step.bytes += change.byteSize();
+  bytes += step.bytes - before;
+  return true;
+}
+
+void EditHistory::keepWithinBudget() {
+  // What is farthest from the present goes to the file first; when the
+  // file cannot take it, the oldest steps go. The one just filed stays.
+  nbDroppedNow = 0;
+  while (bytes > byteBudget) {
+    Step* step = nextToMove();
+    if (step == nullptr) break;
+    if (moveToDisk(*step)) continue;
+    if (!dropOldest()) break;
+  }
+  reportDropped(nbDroppedNow);
+}
+
+void EditHistory::reportDropped(size_t dropped) {
   if (dropped == 0) return;
-  const bool megabytes = byteBudget >= (size_t(1) << 20);
+  const uint64_t bound = byteBudget + (file.isOpen() ? diskBudget() : 0);
+  const bool megabytes = bound >= (uint64_t(1) << 20);
   std::cout << "Undo history: the " << dropped << " oldest steps are dropped to stay within "
-            << (megabytes ? byteBudget >> 20 : byteBudget) << (megabytes ? " MB" : " bytes") << std::endl;
+            << (megabytes ? bound >> 20 : bound) << (megabytes ? " MB" : " bytes") << std::endl;
 }

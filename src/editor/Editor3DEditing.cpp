@@ -108,12 +108,14 @@ void Editor3D::saveWorld() {
   showNotice(indexedWorld->saveWorld() ? "World saved to " + worldFileName : "World not saved: see the log");
 }
 
+// One step: undoing it gives back the regions and the cube types of before.
 void Editor3D::loadWorld() {
-  indexedWorld->loadWorld();
+  recordEdit("load world", [&] {
+    history.replaceCubeTypes(indexedWorld->getCubeTypeManager());
+    indexedWorld->loadWorld();
+  });
   showNotice("World loaded from " + worldFileName);
   currentCubeType = 0;
-  // The steps refer to regions of the world replaced now.
-  history.clear();
 }
 
 void Editor3D::undo() {

@@ -14,4 +14,6 @@ list(APPEND CUBEWORLD_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/EditorKeyMap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorMenuTree.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HistoryFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RegionChangeCoding.cpp
 )

@@ -9,11 +9,14 @@
 #include "input/MouseEvent.h"
 #include "text/Font.h"
 #include "render/DrawBox.h"
+#include "render/ProjectionSight.h"
 #include "render/WorkProgress.h"
 
 #include <GL/glew.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <iostream>
 
 namespace {
@@ -23,11 +26,67 @@ bool switchIsSet(const char* name) {
   return value != nullptr && value[0] != '\0';
 }
 
+SightFault sightFaultSwitch() {
+  const char* value = std::getenv("CUBEWORLD_TEST_SIGHT_FAULT");
+  if (value == nullptr) return SightFault::NONE;
+  const std::string name = value;
+  if (name == "opaque-blended") return SightFault::OPAQUE_BLENDED;
+  if (name == "near-plane-ignored") return SightFault::NEAR_PLANE_IGNORED;
+  if (name == "first-entry-only") return SightFault::FIRST_ENTRY_ONLY;
+  if (name == "gaps-ignored") return SightFault::GAPS_IGNORED;
+  return SightFault::NONE;
+}
+
+bool isEnabled(GLenum capability) { return glIsEnabled(capability) == GL_TRUE; }
+
+GLint integerState(GLenum name) {
+  GLint value = 0;
+  glGetIntegerv(name, &value);
+  return value;
+}
+
+// Polygon smoothing blends the edges of every face unless multisampling
+// takes its place.
+bool smoothingBlendsEdges() {
+  if (!isEnabled(GL_POLYGON_SMOOTH)) return false;
+  return !isEnabled(GL_MULTISAMPLE) || integerState(GL_SAMPLE_BUFFERS) == 0;
+}
+
+// Whether a fragment of an opaque picture drawn now (the region pass's
+// state) replaces what lies behind it and every fragment farther away.
+bool opaqueFacesHide() {
+  GLboolean depthWrites = GL_FALSE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  const GLint depthFunc = integerState(GL_DEPTH_FUNC);
+  if (!isEnabled(GL_DEPTH_TEST) || depthWrites != GL_TRUE || (depthFunc != GL_LESS && depthFunc != GL_LEQUAL))
+    return false;
+  if (!isEnabled(GL_CULL_FACE) || integerState(GL_CULL_FACE_MODE) != GL_BACK || integerState(GL_FRONT_FACE) != GL_CCW)
+    return false;
+  if (isEnabled(GL_STENCIL_TEST) || isEnabled(GL_COLOR_LOGIC_OP) || smoothingBlendsEdges()) return false;
+  if (GLManager::getCurrentColor().a != 255) return false;
+  if (isEnabled(GL_BLEND) &&
+      (integerState(GL_BLEND_SRC) != GL_SRC_ALPHA || integerState(GL_BLEND_DST) != GL_ONE_MINUS_SRC_ALPHA))
+    return false;
+  if (isEnabled(GL_ALPHA_TEST)) {
+    GLfloat reference = 1.f;
+    glGetFloatv(GL_ALPHA_TEST_REF, &reference);
+    const GLint alphaFunc = integerState(GL_ALPHA_TEST_FUNC);
+    const bool passesFullAlpha = alphaFunc == GL_ALWAYS ||
+                                 ((alphaFunc == GL_GREATER || alphaFunc == GL_NOTEQUAL) && reference < 1.f) ||
+                                 (alphaFunc == GL_GEQUAL && reference <= 1.f);
+    if (!passesFullAlpha) return false;
+  }
+  GLint textureMode = 0;
+  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &textureMode);
+  return textureMode == GL_MODULATE || textureMode == GL_REPLACE;
+}
+
 }  // namespace
 
 GLWorldDisplay::GLWorldDisplay()
     : cullBoxes(!switchIsSet("CUBEWORLD_NO_REGION_CULLING")),
-      plainRegionPass(switchIsSet("CUBEWORLD_PLAIN_REGION_PASS")) {}
+      plainRegionPass(switchIsSet("CUBEWORLD_PLAIN_REGION_PASS")),
+      fault(sightFaultSwitch()) {}
 
 Float3 GLWorldDisplay::getCameraPosition() const { return deviceManager->scene3D->camera.position; }
 
@@ -42,7 +101,32 @@ void GLWorldDisplay::beginRegionPass() {
   glGetFloatv(GL_PROJECTION_MATRIX, projection);
   glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
   view = std::make_unique<Frustum>(projection, modelview);
+  hasSightView = cullBoxes && opaqueFacesHide() && sightFromMatrices(projection, modelview, sightView);
+  readPassState(passState);
 }
+
+void GLWorldDisplay::readPassState(PassState& state) {
+  glGetFloatv(GL_PROJECTION_MATRIX, state.projection);
+  glGetFloatv(GL_MODELVIEW_MATRIX, state.modelview);
+  glGetIntegerv(GL_VIEWPORT, state.viewport);
+  glGetFloatv(GL_DEPTH_RANGE, state.depthRange);
+}
+
+bool GLWorldDisplay::depthTestStillHides() const {
+  const GLint depthFunc = integerState(GL_DEPTH_FUNC);
+  if (!isEnabled(GL_DEPTH_TEST) || (depthFunc != GL_LESS && depthFunc != GL_LEQUAL) || isEnabled(GL_STENCIL_TEST))
+    return false;
+  PassState now;
+  readPassState(now);
+  return std::memcmp(&now, &passState, sizeof now) == 0;
+}
+
+bool GLWorldDisplay::getSightView(SightView& result) const {
+  result = sightView;
+  return hasSightView;
+}
+
+bool GLWorldDisplay::isTextureOpaque(uint32_t texture) const { return textureHasNoAlpha(texture); }
 
 void GLWorldDisplay::beginBuffers(bool opaque) {
   CHECK(bufferArrays == nullptr);
@@ -157,8 +241,7 @@ void GLWorldDisplay::showWorkProgress(const std::string& operation, int64_t done
   glEnd();
   if (progressFont != nullptr) {
     glEnable(GL_TEXTURE_2D);
-    progressFont->drawText(Float2(1.f, 1.f), workProgressText(operation, done, total).c_str(), bar.textX,
-                           bar.textY);
+    progressFont->drawText(Float2(1.f, 1.f), workProgressText(operation, done, total).c_str(), bar.textX, bar.textY);
   }
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);

@@ -16,7 +16,10 @@ class GLWorldDisplay : public WorldDisplay {
   // a non-empty value, every box counts as shown, so region buffers are
   // drawn whether or not they are in view (for comparing pictures with and
   // without culling); with CUBEWORLD_PLAIN_REGION_PASS, the plain run of
-  // opaque buffers (for comparing pictures with the nearest-first run).
+  // opaque buffers (for comparing pictures with the nearest-first run);
+  // CUBEWORLD_TEST_SIGHT_FAULT names a fault of the regions' sight to make
+  // on purpose ("opaque-blended", "near-plane-ignored", "first-entry-only",
+  // "gaps-ignored").
   GLWorldDisplay();
 
   Float3 getCameraPosition() const override;
@@ -27,6 +30,10 @@ class GLWorldDisplay : public WorldDisplay {
   void setLighting(bool enabled) override;
   void loadViewMatrix() override;
   bool mayShowBox(Float3 min, Float3 max) override;
+  bool getSightView(SightView& view) const override;
+  bool isTextureOpaque(uint32_t texture) const override;
+  SightFault sightFault() const override { return fault; }
+  bool depthTestStillHides() const override;
   void drawRegionOutline(Float3 centre, float edge) override;
   void showProgress(bool loading, int64_t n, int64_t total) override;
   void showWorkProgress(const std::string& operation, int64_t done, int64_t total) override;
@@ -36,6 +43,18 @@ class GLWorldDisplay : public WorldDisplay {
  private:
   bool cullBoxes = true;
   bool plainRegionPass = false;
+  SightFault fault = SightFault::NONE;
+  // Of the region pass under way, when opaque faces hide what lies behind them.
+  bool hasSightView = false;
+  SightView sightView;
+  // The state that depthTestStillHides compares with.
+  struct PassState {
+    float projection[16];
+    float modelview[16];
+    int viewport[4];
+    float depthRange[2];
+  } passState{};
+  static void readPassState(PassState& state);
   // Of the region pass under way.
   std::unique_ptr<Frustum> view;
   std::unique_ptr<EnabledVertexArrays> bufferArrays;

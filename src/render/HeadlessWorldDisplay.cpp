@@ -16,5 +16,6 @@ bool HeadlessWorldDisplay::mayShowBox(Float3 min, Float3 max) {
   nbBoxQueries += 1;
   lastBoxMin = min;
   lastBoxMax = max;
+  if (keepsBoxes) boxes.emplace_back(min, max);
   return showsBoxes;
 }

@@ -2,6 +2,8 @@
 
 #include "render/WorldDisplay.h"
 
+#include <set>
+#include <utility>
 #include <vector>
 
 // A display with no window: the camera is wherever it is put, nothing is
@@ -20,6 +22,12 @@ class HeadlessWorldDisplay : public WorldDisplay {
   void showProgress(bool loading, int64_t n, int64_t total) override;
   void showWorkProgress(const std::string& operation, int64_t done, int64_t total) override;
   void endWorkProgress(const std::string&) override { nbWorkProgressEnds += 1; }
+  bool getSightView(SightView& view) const override {
+    view = sightView;
+    return hasSightView;
+  }
+  bool isTextureOpaque(uint32_t texture) const override { return opaqueTextures.count(texture) > 0; }
+  SightFault sightFault() const override { return fault; }
 
   Float3 cameraPosition;
   bool lightingEnabled = false;
@@ -42,4 +50,12 @@ class HeadlessWorldDisplay : public WorldDisplay {
   int nbBoxQueries = 0;
   Float3 lastBoxMin, lastBoxMax;
   bool showsBoxes = true;
+  // Every box asked about, while set.
+  bool keepsBoxes = false;
+  std::vector<std::pair<Float3, Float3>> boxes;
+  // The sight of the region pass: none unless a test gives one.
+  bool hasSightView = false;
+  SightView sightView;
+  std::set<uint32_t> opaqueTextures;
+  SightFault fault = SightFault::NONE;
 };

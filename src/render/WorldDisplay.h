@@ -7,6 +7,30 @@
 
 class Font;
 
+// The view of a region pass in which an opaque face hides whatever lies
+// behind it: depth tested and written, faces turned away culled, no blending
+// of opaque pictures, a perspective projection.
+struct SightView {
+  // The centre of projection, world coordinates.
+  Float3 eye;
+  // No point of the near plane's rectangle lies farther from the eye.
+  float nearReach = 0.f;
+};
+
+// Test switches that break one rule of the regions' sight on purpose, so a
+// test can show that its pictures catch the fault.
+enum class SightFault {
+  NONE,
+  // Pictures with alpha count as opaque.
+  OPAQUE_BLENDED,
+  // The regions around the near plane are not opened.
+  NEAR_PLANE_IGNORED,
+  // A region is walked on only from the first face it was entered by.
+  FIRST_ENTRY_ONLY,
+  // No line of sight passes between the faces drawn.
+  GAPS_IGNORED,
+};
+
 // What the world indexator and its regions need from the screen: the camera
 // position, the drawing state of the region pass, region outlines and the
 // progress bar. The game uses the window's; tools, tests and fuzz targets
@@ -34,6 +58,19 @@ class WorldDisplay {
   // False only when nothing inside the box (world coordinates) can appear
   // with the projection and modelview matrices of the region pass.
   virtual bool mayShowBox(Float3 min, Float3 max) = 0;
+  // After beginRegionPass: false when the pass must draw every region in
+  // range that the view volume may show (the drawing state lets one see
+  // through opaque faces, or culling is switched off).
+  virtual bool getSightView(SightView&) const { return false; }
+  // Whether a face drawn with the texture at full colour alpha replaces
+  // what lies behind it (the texture has no alpha).
+  virtual bool isTextureOpaque(uint32_t) const { return false; }
+  virtual SightFault sightFault() const { return SightFault::NONE; }
+  // Whether a fragment behind one already drawn in the pass is still
+  // rejected with the state as it is now as it was at beginRegionPass (the
+  // same matrices and viewport, depth test on, no stencil test): script
+  // objects drawn in the pass may have changed the state.
+  virtual bool depthTestStillHides() const { return true; }
   // White untextured wire box of the given edge around a region centre.
   virtual void drawRegionOutline(Float3 centre, float edge) = 0;
   // Redraws the progress bar after region n of total and presents the frame.

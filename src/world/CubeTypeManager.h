@@ -31,6 +31,9 @@ class CubeTypeManager {
   bool isValidIndex(int index) const { return index >= 0 && index < getNbCubeType(); }
   void removeLastCubeType();
   void clear();
+  // Exchanges the whole list with `types` (the undo history keeps the list
+  // a load replaced so).
+  void swapCubeTypes(std::vector<std::unique_ptr<CubeType>>& types) { cubeTypes.swap(types); }
   void clearUsedFlags();
   void freeUnusedTextures();
 

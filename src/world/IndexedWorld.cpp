@@ -23,6 +23,8 @@ namespace {
 
 const char WORLD_MAGIC[5] = {'W', 'O', 'R', 'L', 'D'};
 constexpr int32_t WORLD_VERSION = 1;
+// A save keeps the file it replaces under the same name with this suffix.
+const char BACKUP_SUFFIX[] = ".bak";
 
 std::string describeSaveFailure(const SafeFileWriter& file) {
   std::string what;
@@ -33,6 +35,9 @@ std::string describeSaveFailure(const SafeFileWriter& file) {
     case SafeFileWriter::Step::Write: what = "could not write the temporary file"; break;
     case SafeFileWriter::Step::SyncToDisk: what = "could not flush the temporary file to disk"; break;
     case SafeFileWriter::Step::Close: what = "could not close the temporary file"; break;
+    case SafeFileWriter::Step::Backup:
+      return "could not keep '" + file.targetName() + "' as '" + file.targetName() + BACKUP_SUFFIX +
+             "': " + file.failureReason();
     case SafeFileWriter::Step::Replace:
       what = "could not replace";
       path = file.targetName();
@@ -145,11 +150,12 @@ void IndexedWorld::loadWorldFrom(const std::string& fileName) {
   std::cout << "==== Loading world done" << std::endl;
 }
 
-bool IndexedWorld::saveWorld() { return saveWorldAs(worldFileName); }
+bool IndexedWorld::saveWorld() { return saveWorldAs(worldFileName, true); }
 
-bool IndexedWorld::saveWorldAs(const std::string& fileName) {
+bool IndexedWorld::saveWorldAs(const std::string& fileName, bool keepReplaced) {
   std::cout << "==== Saving world to file '" << fileName << "'" << std::endl;
   SafeFileWriter file(fileName);
+  if (keepReplaced) file.keepReplacedAs(fileName + BACKUP_SUFFIX);
   if (file.stream() != nullptr) {
     // Streamed: a large world is never held twice in memory.
     WorldFileWriter writer(file.stream());
@@ -161,6 +167,9 @@ bool IndexedWorld::saveWorldAs(const std::string& fileName) {
     showErrorMessage("the world was not saved: " + describeSaveFailure(file) + "; '" + fileName + "' is unchanged");
     return false;
   }
+  if (!file.backupKept())
+    showErrorMessage("the world was saved, but the file it replaced was not kept as '" + fileName + BACKUP_SUFFIX +
+                     "': " + file.backupFailureReason());
   std::cout << "==== World saved to file" << std::endl;
   return true;
 }

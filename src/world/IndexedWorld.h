@@ -41,8 +41,12 @@ class IndexedWorld {
   // replaces it only once completely written and flushed to disk. On any
   // failure the old file stays, the failure is reported on standard error
   // and false is returned.
+  // The editor's save of `worldFileName`: the file it replaces is kept as
+  // "<name>.bak" (a hard link, no copy).
   bool saveWorld();
-  bool saveWorldAs(const std::string& fileName);
+  // A tool's save: only the file itself.
+  bool saveWorldAs(const std::string& fileName) { return saveWorldAs(fileName, false); }
+  bool saveWorldAs(const std::string& fileName, bool keepReplaced);
   void loadWorld();
   void loadWorldFrom(const std::string& fileName);
   // Where reading of the last file stopped when the fatal report's end

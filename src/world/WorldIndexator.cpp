@@ -172,7 +172,7 @@ Int3 WorldIndexator::extendTableTo(Int3 a) {
     modMax[i] = rel[i] < tableRegionSize[i] ? 0 : rel[i] - tableRegionSize[i] + 1;
     modMin[i] = rel[i] < 0 ? rel[i] : 0;
   }
-  CHECK(modMin <= Int3(0,0,0));
+  CHECK(modMin <= Int3(0, 0, 0));
   resizeTable(modMin, modMax);
   return modMin;
 }
@@ -238,8 +238,7 @@ bool WorldIndexator::findRegionFor(Float3 c, Float3 s, Int3& posIndex) {
   const Int3 L = getPosIndex(lo);
   const Int3 H = getPosIndex(hi);
   Int3 result;
-  if (L == H || s == Float3(0.f, 0.f, 0.f))
-    result = L;
+  if (L == H || s == Float3(0.f, 0.f, 0.f)) result = L;
   // A box whose high faces lie on a border belongs to the region below it.
   else if (nearbyPointHasIndex(hi, L))
     result = L;
@@ -262,8 +261,7 @@ bool WorldIndexator::reserveRegions(Int3 first, Int3 last) {
   for (int a = 0; a < 3; ++a)
     if (first[a] < -MAX_REGION_INDEX || last[a] > MAX_REGION_INDEX || first[a] > last[a]) return false;
   const Int3 tableLast = tableRegionOrigin + tableRegionSize - Int3(1, 1, 1);
-  if (boxCells(componentMin(tableRegionOrigin, first), componentMax(tableLast, last)) > maxTableCells())
-    return false;
+  if (boxCells(componentMin(tableRegionOrigin, first), componentMax(tableLast, last)) > maxTableCells()) return false;
   if (!containsAbsolute(first)) extendTableTo(first);
   if (!containsAbsolute(last)) extendTableTo(last);
   return true;
@@ -316,20 +314,23 @@ int WorldIndexator::regionRadius() const {
   return static_cast<int>(r);
 }
 
+void WorldIndexator::nearRange(Int3& from, Int3& to) const {
+  const Int3 c = getPosIndex(display->getCameraPosition());
+  const int64_t r = regionRadius();
+  for (int a = 0; a < 3; ++a) {
+    from[a] = static_cast<int>(std::max<int64_t>(0, static_cast<int64_t>(c[a]) - r));
+    to[a] = static_cast<int>(std::min<int64_t>(tableRegionSize[a] - 1, static_cast<int64_t>(c[a]) + r));
+  }
+}
+
 // Only indices inside the table are visited, whatever the radius.
 template <typename Visit>
 void WorldIndexator::forEachNearIndex(Visit visit) const {
-  const Int3 c = getPosIndex(display->getCameraPosition());
-  const int64_t r = regionRadius();
-  int64_t from[3], to[3];
-  for (int a = 0; a < 3; ++a) {
-    from[a] = std::max<int64_t>(0, static_cast<int64_t>(c[a]) - r);
-    to[a] = std::min<int64_t>(tableRegionSize[a] - 1, static_cast<int64_t>(c[a]) + r);
-  }
-  for (int64_t x = from[0]; x <= to[0]; ++x)
-    for (int64_t y = from[1]; y <= to[1]; ++y)
-      for (int64_t z = from[2]; z <= to[2]; ++z)
-        visit(Int3(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z)));
+  Int3 from, to;
+  nearRange(from, to);
+  for (int x = from[0]; x <= to[0]; ++x)
+    for (int y = from[1]; y <= to[1]; ++y)
+      for (int z = from[2]; z <= to[2]; ++z) visit(Int3(x, y, z));
 }
 
 void WorldIndexator::manage() {
@@ -378,12 +379,6 @@ struct PassBuilds {
   }
 };
 
-// A region of the pass with something to draw.
-struct PassRegion {
-  WorldRegion* region;
-  bool buffersShow;
-};
-
 }  // namespace
 
 std::optional<ZoneFaceHit> WorldIndexator::pickZoneFace(const PickRay& ray) const {
@@ -420,19 +415,23 @@ void WorldIndexator::draw(bool editorMode) {
 void WorldIndexator::drawRegionPass(bool plain) {
   PassBuilds builds;
   std::vector<PassRegion> pass;
+  SightView sightView;
+  const bool withSight = display->getSightView(sightView);
   forEachNearIndex([&](Int3 p) {
     WorldRegion* region = findRegion(p);
     if (region == nullptr || region->isEmpty()) return;
     builds.add(region->build(*display));
-    const bool buffersShow = region->geometryMayShow(*display);
-    if (buffersShow || !region->objects().empty()) pass.push_back(PassRegion{region, buffersShow});
+    if (withSight) makeRegionSight(p, *region);
+    const bool inView = region->geometryMayShow(*display);
+    if (inView || !region->objects().empty()) pass.push_back(PassRegion{region, p, inView, inView});
   });
   builds.log();
   regionsBuiltByLastPass = static_cast<int>(builds.nbRegions);
+  hideUnseenRegions(pass);
 
   std::vector<const PassRegion*> opaque;
   for (const PassRegion& r : pass)
-    if (r.buffersShow && r.region->vboSet->hasOpaque()) opaque.push_back(&r);
+    if (r.seen && r.region->vboSet->hasOpaque()) opaque.push_back(&r);
   if (plain) {
     for (const PassRegion* r : opaque) r->region->vboSet->draw(true);
   } else if (!opaque.empty()) {
@@ -440,13 +439,21 @@ void WorldIndexator::drawRegionPass(bool plain) {
     for (const PassRegion* r : opaque) r->region->drawBuffers(true, *display);
     display->endBuffers();
   }
+  // Script objects may change the drawing state: a region left out then
+  // draws its blended buffers as before when what lies behind them might no
+  // longer be hidden.
+  bool objectsDrawn = false;
   for (const PassRegion& r : pass) {
-    if (r.buffersShow && r.region->vboSet->hasTranslucent()) {
+    const bool translucent = r.inView && (r.seen || (objectsDrawn && !display->depthTestStillHides()));
+    if (translucent && r.region->vboSet->hasTranslucent()) {
       display->beginBuffers(false);
       r.region->drawBuffers(false, *display);
       display->endBuffers();
     }
-    if (!r.region->objects().empty()) r.region->drawObjects(*display);
+    if (!r.region->objects().empty()) {
+      r.region->drawObjects(*display);
+      objectsDrawn = true;
+    }
   }
 }
 

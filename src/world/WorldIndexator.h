@@ -156,6 +156,23 @@ class WorldIndexator {
   // switch, each with its own state), then the other buffers and the
   // objects region by region.
   void drawRegionPass(bool plain);
+  // A region of the pass with something to draw: its buffers when the view
+  // volume may show them and open space may show them from the eye.
+  struct PassRegion {
+    WorldRegion* region;
+    Int3 posIndex;
+    bool inView;
+    bool seen;
+  };
+  // The sight of a region built without one, of its zones and the display's
+  // pictures (WorldIndexatorSight.cpp).
+  void makeRegionSight(Int3 posIndex, WorldRegion& region);
+  // Clears `seen` of the regions of the pass that open space cannot show
+  // from the eye.
+  void hideUnseenRegions(std::vector<PassRegion>& pass) const;
+  // Table indices of the regions within the radius of the camera's region,
+  // clamped to the table (from > to on an axis when none is).
+  void nearRange(Int3& from, Int3& to) const;
   // Geometry collected ahead is kept only in the ring around the camera's
   // region (farther ones drop it, unlogged).
   void dropGeometryAheadOutsideRing();

@@ -5,6 +5,7 @@
 #include "world/CubeZone.h"
 #include "world/CustomObject.h"
 #include "world/RegionGeometryAhead.h"
+#include "world/RegionSight.h"
 
 #include <cstdint>
 #include <memory>
@@ -114,6 +115,7 @@ class WorldRegion {
 
   void dropGeometry() {
     vboSet.reset();
+    sight.reset();
     geometryAhead.reset();
   }
   // Collects the geometry before the first draw, which then only draws the
@@ -134,6 +136,9 @@ class WorldRegion {
                                   DeferredTextureOffsets* deferred = nullptr);
 
   std::unique_ptr<VBOSet> vboSet;
+  // What open space does inside the region, made by the region pass with
+  // the geometry (of the zones as they were then) and dropped with it.
+  std::unique_ptr<RegionSight> sight;
   bool isNearCamera = false;
 
  private:

@@ -14,6 +14,10 @@ list(APPEND CUBEWORLD_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FakeCubeTextureSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IndexedWorld.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LiteralHiddenFaceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RegionCells.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RegionPassSight.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RegionSight.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RegionWalk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RegionGeometryAhead.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShadowTriangleLists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpriteCubeTextureSource.cpp
@@ -22,6 +26,7 @@ list(APPEND CUBEWORLD_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/WorldFileReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WorldFileWriter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WorldIndexator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WorldIndexatorSight.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WorldRegion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZoneCreation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZoneGridHiddenFaceTest.cpp

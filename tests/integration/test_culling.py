@@ -19,9 +19,9 @@ import struct
 import subprocess
 import tempfile
 
-from harness import DEFAULT_BIN, Game, check
+from harness import DEFAULT_BIN, CaseFailure, Game, check
 from test_world import DATA_FILES, keep_screenshot
-from worlds import GRASS, STONE
+from worlds import GRASS, STONE, world_file
 
 GAME_BIN = os.environ.get("CUBEWORLD_BIN") or DEFAULT_BIN
 TOOLS_DIR = os.path.dirname(GAME_BIN)
@@ -231,7 +231,7 @@ def hills_world():
             return f.read()
 
 
-def show_every_view(env, world, views, objects, files=DATA_FILES):
+def show_every_view(env, world, views, objects, files=DATA_FILES, sight_lines=None):
     """Screenshots of the views in order, and the region and script lines."""
     shots = []
     game_env = dict(env)
@@ -250,13 +250,18 @@ def show_every_view(env, world, views, objects, files=DATA_FILES):
         game.expect_exit(0)
         lines = [line for line in game.lines()
                  if line.startswith(("Loaded ", "Removed ", "lua print: "))]
+        if sight_lines is not None:
+            sight_lines.extend(line for line in game.lines("stderr") if line.startswith("Region sight: "))
     return shots, lines
 
 
-def compare_configurations(name, world, views, objects, files=DATA_FILES, configurations=CONFIGURATIONS):
+def compare_configurations(name, world, views, objects, files=DATA_FILES, configurations=CONFIGURATIONS,
+                           sight_lines=None):
     """Shows the views in each configuration; the shots and lines of the
-    first, after checking they equal the others'."""
-    results = [(label, show_every_view(env, world, views, objects, files)) for label, env in configurations]
+    first, after checking they equal the others'. sight_lines receives the
+    region sight reports of a configuration that asks for them."""
+    results = [(label, show_every_view(env, world, views, objects, files, sight_lines))
+               for label, env in configurations]
     first_label, (first_shots, first_lines) = results[0]
     differing = []
     for label, (shots, lines) in results[1:]:
@@ -296,3 +301,112 @@ def test_hills_pictures_with_and_without_culling_are_identical():
     shots, lines = compare_configurations("hills", hills_world(), HILLS_VIEWS, COUNTED_OBJECTS,
                                           configurations=[CONFIGURATIONS[0], CONFIGURATIONS[2]])
     check(any(line.startswith("Loaded ") for line in lines), "lines: %r" % lines)
+
+
+GLASS = ["water_block.png"] * 6
+
+# Absolute region index -> table cell of the sight world's table.
+SIGHT_ORIGIN, SIGHT_SIZE = (-1, -6, -2), (8, 9, 7)
+
+
+def cube_box(lo, hi, type_index):
+    """A zone over the cubes lo up to but not including hi (cube units)."""
+    center = tuple((a + b) * 5.0 for a, b in zip(lo, hi))
+    size = tuple((b - a) * 10.0 for a, b in zip(lo, hi))
+    return (center, size, type_index)
+
+
+def box_minus_hole(lo, hi, hole_lo, hole_hi, type_index):
+    """The zones of a box with a box-shaped hole (cube units), split along x, then y, then z."""
+    zones = []
+    lo, hi = list(lo), list(hi)
+    for axis in range(3):
+        if lo[axis] < hole_lo[axis]:
+            part_hi = list(hi)
+            part_hi[axis] = hole_lo[axis]
+            zones.append(cube_box(tuple(lo), tuple(part_hi), type_index))
+            lo[axis] = hole_lo[axis]
+        if hole_hi[axis] < hi[axis]:
+            part_lo = list(lo)
+            part_lo[axis] = hole_hi[axis]
+            zones.append(cube_box(tuple(part_lo), tuple(hi), type_index))
+            hi[axis] = hole_hi[axis]
+    return zones
+
+
+def sight_world():
+    """A stone block of 6 x 5 x 5 regions under y = 0 with a tunnel along x
+    through its middle, an overhang on its top, and two walls of a region's
+    height and depth with aligned glass windows (a solid type with alpha),
+    a grass block behind the second: seen through both windows only."""
+    zones = {}
+
+    def add(region, records):
+        cell = tuple(r - o for r, o in zip(region, SIGHT_ORIGIN))
+        zones.setdefault(cell, []).extend(records)
+
+    for rx in range(0, 6):
+        for ry in range(-5, 0):
+            for rz in range(-1, 4):
+                lo = (rx * 32, ry * 32, rz * 32)
+                hi = (lo[0] + 32, lo[1] + 32, lo[2] + 32)
+                if (ry, rz) == (-3, 1):
+                    add((rx, ry, rz), box_minus_hole(lo, hi, (lo[0], lo[1] + 14, lo[2] + 14),
+                                                     (hi[0], lo[1] + 18, lo[2] + 18), 0))
+                else:
+                    add((rx, ry, rz), [cube_box(lo, hi, 0)])
+    # The overhang: a slab on a pillar, over the block's top at region (1, 0, 0).
+    add((1, 0, 0), [cube_box((42, 6, 10), (62, 8, 30), 0), cube_box((58, 0, 26), (62, 6, 30), 0)])
+    # The walls across x at x = 480 and 800 (cubes 48 and 80), windows at
+    # y 10..14, z 78..82 (cubes), and the grass block behind.
+    for region, x in (((1, 0, 2), 48), ((2, 0, 2), 80)):
+        add(region, box_minus_hole((x, 0, 64), (x + 1, 32, 96), (x, 10, 78), (x + 1, 14, 82), 0))
+        add(region, [cube_box((x, 10, 78), (x + 1, 14, 82), 2)])
+    add((3, 0, 2), [cube_box((100, 0, 70), (110, 30, 90), 1)])
+    return world_file([STONE, GRASS, (GLASS, 1, 1, 1, 1)], zones, origin=SIGHT_ORIGIN, size=SIGHT_SIZE)
+
+
+# Feet positions (the eye is 10 units higher), pitch and yaw.
+SIGHT_VIEWS = [
+    (330.0, -850.0, 480.0, 0.0, -90.0),     # inside the cave tunnel, along +x
+    (600.0, -850.0, 470.0, -10.0, -60.0),   # inside the cave, across its wall
+    (500.0, 0.0, 200.0, 15.0, 90.0),        # under the overhang, looking out along -x and up
+    (200.0, 110.0, 800.0, 0.0, -90.0),      # through both windows at the grass block
+    (800.0, 690.0, 500.0, -60.0, -90.0),    # above the world, looking down
+    (1100.0, -700.0, 700.0, 0.0, -90.0),    # inside the stone, along +x
+]
+
+NO_OBJECTS = """
+function lua_getNbObjects() return 0 end
+"""
+
+
+SIGHT_REPORT = {"CUBEWORLD_TEST_SIGHT_REPORT": "1"}
+
+
+def left_out(sight_lines):
+    """The numbers of regions left out in the region sight reports."""
+    return [int(line.split(", ")[1].split()[0]) for line in sight_lines]
+
+
+def test_sight_pictures_with_and_without_culling_are_identical():
+    """Regions open space cannot show are left out (inside the cave), the
+    pictures stay the same; test faults that leave out regions that do show
+    change the pictures."""
+    world = sight_world()
+    sight_lines = []
+    compare_configurations("sight", world, SIGHT_VIEWS, NO_OBJECTS,
+                           configurations=[("culled", SIGHT_REPORT), CONFIGURATIONS[2]], sight_lines=sight_lines)
+    check(max(left_out(sight_lines)) > 0, "no region was left out: %r" % sight_lines)
+    # Each fault leaves out a region that shows: counting the glass as
+    # opaque, the grass block seen through both windows; letting no line of
+    # sight pass between two faces, stone of the next regions seen between
+    # the tunnel's faces (29 pixels).
+    for fault, view in (("opaque-blended", SIGHT_VIEWS[3]), ("gaps-ignored", SIGHT_VIEWS[1])):
+        try:
+            compare_configurations("sight-" + fault, world, [view], NO_OBJECTS, configurations=[
+                (fault, {"CUBEWORLD_TEST_SIGHT_FAULT": fault}), CONFIGURATIONS[2]])
+        except CaseFailure as failure:
+            check("pixels differ" in str(failure), "unexpected failure: %s" % failure)
+        else:
+            check(False, "with the fault %s the view did not change" % fault)

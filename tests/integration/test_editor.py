@@ -346,23 +346,34 @@ def test_every_entry_of_the_largest_menus_is_inside_the_window_and_clickable():
         game.expect_exit(0)
 
 
-def test_undo_redo_and_load_through_the_keys():
+def test_undo_redo_a_load_undone_and_the_backup_of_each_save():
     with editor_game() as game:
         enter_editor(game)
+        backup = os.path.join(game.dir, "world.dat.bak")
         game.key("space", "Left", "Prior", "Up", "space")
         game.key("ctrl+z")
         game.wait_for_line("Undo: create cubes")
-        check(read_world(save(game))[1] == [], "the undone box was saved")
+        first = save(game)
+        check(read_world(first)[1] == [], "the undone box was saved")
+        with open(backup, "rb") as f:
+            check(f.read() == EMPTY_WORLD, "the first save did not keep the world it replaced")
         game.key("ctrl+y")
         game.wait_for_line("Redo: create cubes")
         saved = save(game)
         check(len(read_world(saved)[1]) == 1, "the redone box was not saved")
-        # A box made after the save is gone once the file is loaded again.
+        with open(backup, "rb") as f:
+            check(f.read() == first, "the second save did not keep the first")
+        # A box made after the save is gone once the file is loaded again,
+        # and back once the load is undone; the steps before it stay.
         game.key("space", "Left", "Prior", "Up", "space", "l")
         game.wait_for_line("==== Loading world done")
         check(save(game) == saved, "loading did not restore the saved world")
         game.key("ctrl+z")
-        game.wait_for_line("Nothing to undo")
+        game.wait_for_line("Undo: load world")
+        check(len(read_world(save(game))[1]) == 2, "undoing the load did not bring the unsaved box back")
+        game.key("ctrl+z")
+        game.wait_for_line("Undo: create cubes")
+        check(save(game) == saved, "the box before the load was not undone")
         game.key("Escape", "q")
         game.expect_exit(0)
 

@@ -22,7 +22,7 @@ from test_world import DATA_FILES
 from worlds import STONE, cube_type, two_region_world
 
 STRACE = "/usr/bin/strace"
-TRACED_CALLS = "openat,write,fsync,close,rename,unlink,unlinkat"
+TRACED_CALLS = "openat,write,fsync,close,rename,unlink,unlinkat,link,linkat"
 GAME_BIN = os.environ.get("CUBEWORLD_BIN") or DEFAULT_BIN
 # Every program of the build lands in the same folder.
 WORLD_SAVE_DRIVER = os.path.join(os.path.dirname(GAME_BIN), "world_save_driver")
@@ -34,10 +34,12 @@ def traced_command(program, target, stale, trace_file="/dev/null", inject=""):
     """sh execs strace -D, which execs the program in the same process: "$$"
     is the program's pid.  The path filter is the temporary (as opened and as
     its descriptor resolves), the working folder (as opened and as its
-    descriptor resolves) and a stale temporary."""
+    descriptor resolves), a stale temporary and the link that keeps the
+    replaced file ("<name>.bak.<pid>.saving")."""
     check(os.access(STRACE, os.X_OK), STRACE + " is missing (scripts/setup installs it)")
     check(re.match(r"^[\w.]+$", target) and re.match(r"^[\w.]+$", stale), "plain names only")
-    paths = ['"%s.$$.saving"' % target, '"$dir/%s.$$.saving"' % target, ".", '"$dir"', '"%s"' % stale]
+    paths = ['"%s.$$.saving"' % target, '"$dir/%s.$$.saving"' % target, ".", '"$dir"', '"%s"' % stale,
+             '"%s.bak.$$.saving"' % target, '"$dir/%s.bak.$$.saving"' % target]
     script = 'dir=$(pwd -P); exec %s -D -o %s -y -e trace=%s %s %s -- "$0"' % (
         STRACE, shlex.quote(trace_file), TRACED_CALLS, " ".join("-P " + p for p in paths), inject)
     return ["/bin/sh", "-c", script, program]
@@ -74,20 +76,24 @@ class Instant:
     """A call of the save to kill the program at: the `ordinal`-th `call` of
     the filtered calls, and what the folder must hold afterwards."""
 
-    def __init__(self, what, call, ordinal, replaced, temporary_left, stale_left):
+    def __init__(self, what, call, ordinal, replaced, temporary_left, stale_left, link_left=False,
+                 backup_replaced=False):
         self.what = what
         self.call = call
         self.ordinal = ordinal
         self.replaced = replaced
         self.temporary_left = temporary_left
         self.stale_left = stale_left
+        self.link_left = link_left
+        self.backup_replaced = backup_replaced
 
 
-def save_instants(calls, target, dry_pid, stale):
+def save_instants(calls, target, dry_pid, stale, backup=False):
     """The instants of one save in the dry run's filtered calls: the removal
     of the stale temporary, the creation of the temporary, spread writes to
-    it, its sync, its close, the rename, then the opening, the sync and the
-    close of the folder."""
+    it, its sync, its close, (with `backup`: the link that keeps the
+    replaced file), the rename, (the rename of the link over the backup),
+    then the opening, the sync and the close of the folder."""
     temporary = "%s.%d.saving" % (target, dry_pid)
     on_temporary = re.compile(r"^\d+<[^>]*/%s>" % re.escape(temporary)).match
     on_folder = re.compile(r"^\d+<[^>]*>").match
@@ -108,13 +114,22 @@ def save_instants(calls, target, dry_pid, stale):
     rename = first("rename", lambda c, r: c == "rename" and r.startswith('"%s"' % temporary))
     writes = [i for i, (c, r) in enumerate(calls) if c == "write" and on_temporary(r)]
     check(writes and creation < writes[0] and writes[-1] < rename, "writes outside the save: %r" % writes)
-    folder_open = first("folder opening", lambda c, r: c == "openat" and '"."' in r, rename)
-    folder_sync = first("folder sync", lambda c, r: c == "fsync" and on_folder(r), folder_open)
     sync = first("sync", lambda c, r: c == "fsync" and on_temporary(r), creation)
     close = first("close", lambda c, r: c == "close" and on_temporary(r), creation)
     # On disk before it replaces the target, or a crash of the machine could
     # leave a renamed but empty file.
     check(writes[-1] < sync < close < rename, "the temporary is not synced and closed before the rename")
+    link = backup_rename = None
+    if backup:
+        link_name = "%s.bak.%d.saving" % (target, dry_pid)
+        link = first("link", lambda c, r: c in ("link", "linkat") and '"%s"' % link_name in r)
+        backup_rename = first("backup rename", lambda c, r: c == "rename" and r.startswith('"%s"' % link_name))
+        check(close < link < rename < backup_rename, "the link is not made between the close and the rename")
+        rename_end = backup_rename
+    else:
+        rename_end = rename
+    folder_open = first("folder opening", lambda c, r: c == "openat" and '"."' in r, rename_end)
+    folder_sync = first("folder sync", lambda c, r: c == "fsync" and on_folder(r), folder_open)
     picked = [
         (stale_removal, "the removal of a stale temporary"),
         (creation, "the creation of the temporary"),
@@ -123,13 +138,16 @@ def save_instants(calls, target, dry_pid, stale):
          if k < len(writes)] + [
         (sync, "the sync of the temporary"),
         (close, "the close of the temporary"),
+    ] + ([(link, "the link to the replaced file")] if backup else []) + [
         (rename, "the rename"),
+    ] + ([(backup_rename, "the rename of the link over the backup")] if backup else []) + [
         (folder_open, "the opening of the folder"),
         (folder_sync, "the sync of the folder"),
         (first("folder close", lambda c, r: c == "close" and on_folder(r), folder_sync), "the close of the folder"),
     ]
     return [Instant("%s (%s %d)" % (what, calls[i][0], ordinals[i]), calls[i][0], ordinals[i],
-                    replaced=i > rename, temporary_left=creation < i <= rename, stale_left=i <= stale_removal)
+                    replaced=i > rename, temporary_left=creation < i <= rename, stale_left=i <= stale_removal,
+                    link_left=backup and link < i <= backup_rename, backup_replaced=backup and i > backup_rename)
             for i, what in picked]
 
 
@@ -144,9 +162,11 @@ def temporaries(folder):
     return sorted(n for n in os.listdir(folder) if n.endswith(".saving"))
 
 
-def check_kill_outcome(folder, target, instant, pid, old, new, kept, stale):
+def check_kill_outcome(folder, target, instant, pid, old, new, kept, stale, backup_before=None):
     """After a save killed at `instant`: the target is the old file or the new
-    one, and only the temporaries that instant may leave are there."""
+    one, and only the temporaries that instant may leave are there; with
+    `backup_before` (what "<target>.bak" held), the backup is that or, once
+    replaced, the old file."""
     with open(os.path.join(folder, target), "rb") as f:
         content = f.read()
     expected = new if instant.replaced else old
@@ -154,10 +174,20 @@ def check_kill_outcome(folder, target, instant, pid, old, new, kept, stale):
         instant.what, target, "the old file" if content == old else
         "the new file" if content == new else "neither the old nor the new file", len(content)))
     temporary = "%s.%d.saving" % (target, pid)
+    link = "%s.bak.%d.saving" % (target, pid)
     expected_left = sorted([kept] + ([temporary] if instant.temporary_left else []) +
-                           ([stale] if instant.stale_left else []))
+                           ([stale] if instant.stale_left else []) + ([link] if instant.link_left else []))
     check(temporaries(folder) == expected_left, "killed at %s: temporaries %r, expected %r" % (
         instant.what, temporaries(folder), expected_left))
+    if backup_before is not None:
+        with open(os.path.join(folder, target + ".bak"), "rb") as f:
+            kept_backup = f.read()
+        check(kept_backup == (old if instant.backup_replaced else backup_before),
+              "killed at %s: %s.bak is %s" % (instant.what, target, "the old file" if kept_backup == old else
+                                               "as before" if kept_backup == backup_before else "neither"))
+    if instant.link_left:
+        with open(os.path.join(folder, link), "rb") as f:
+            check(f.read() == old, "killed at %s: the link is not the replaced file" % instant.what)
     left = ""
     if instant.temporary_left:
         with open(os.path.join(folder, temporary), "rb") as f:
@@ -225,9 +255,13 @@ def test_world_save_killed_at_every_step_leaves_the_old_or_the_new_file():
         kept = "world.dat.%d.saving" % os.getpid()
         stale = "world.dat.%d.saving" % ended_pid()
 
+        backup_before = b"the backup before the save"
+
         def prepare(plant_stale):
             with open(world, "wb") as f:
                 f.write(old)
+            with open(world + ".bak", "wb") as f:
+                f.write(backup_before)
             if plant_stale:
                 with open(os.path.join(folder, stale), "wb") as f:
                     f.write(b"left by a killed save")
@@ -244,7 +278,9 @@ def test_world_save_killed_at_every_step_leaves_the_old_or_the_new_file():
         check(len(old) > 24_000_000 and new == large_world(with_added_zone=True),
               "the dry run saved %d bytes, not the world with one more zone" % len(new))
         check(temporaries(folder) == [kept], "after the dry run: %r" % temporaries(folder))
-        instants = save_instants(read_trace(trace_file), "world.dat", dry_pid, stale)
+        with open(world + ".bak", "rb") as f:
+            check(f.read() == old, "the dry run did not keep the replaced file as world.dat.bak")
+        instants = save_instants(read_trace(trace_file), "world.dat", dry_pid, stale, backup=True)
 
         for n, instant in enumerate(instants):
             # Each run starts from the old file; the temporaries the earlier
@@ -253,7 +289,7 @@ def test_world_save_killed_at_every_step_leaves_the_old_or_the_new_file():
             status, pid, output = run_world_save(folder, traced_command(
                 WORLD_SAVE_DRIVER, "world.dat", stale, inject=kill_option(instant.call, instant.ordinal)))
             check(status == -9, "not killed at %s (status %d):\n%s" % (instant.what, status, output))
-            check_kill_outcome(folder, "world.dat", instant, pid, old, new, kept, stale)
+            check_kill_outcome(folder, "world.dat", instant, pid, old, new, kept, stale, backup_before)
 
         # The next start loads what the last kill left and saves without a
         # leftover; the temporary of the running process stays untouched.

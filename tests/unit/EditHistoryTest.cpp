@@ -1,16 +1,28 @@
 // Undo and redo as the inverse of each step, through the editor's keys and
 // menus on a world without a window.
+#include "core/Support.h"
 #include "editor/EditHistory.h"
 #include "editor/Editor3D.h"
 #include "editor/EditorMenu.h"
+#include "editor/RegionChangeCoding.h"
 #include "generation/Editor3DWorldGeneration.h"
+#include "world/CubeTypeManager.h"
+#include "world/IndexedWorld.h"
 #include "world/WorldFileWriter.h"
 #include "WorldTestSupport.h"
 #include "world/ZoneCreation.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -60,8 +72,12 @@ class HistoryTest : public ::testing::Test {
     h.world->addCustomObject(Float3(50.f, 10.f, 50.f), 1);
     h.world->addCustomObject(Float3(-50.f, 10.f, 50.f), 0);
     h.indexator().computeShadowsAt(Float3(5.f, -5.f, 5.f));
+    worldFileName = worldFolder.pathOf("world.dat");
   }
-  void TearDown() override { generationSettings() = GenerationSettings(); }
+  void TearDown() override {
+    generationSettings() = GenerationSettings();
+    worldFileName = previousWorldFile;
+  }
 
   void key(int code, bool f2 = false) { editor.handleKey(static_cast<unsigned char>(code), 2, holding(f2)); }
   void at(Int3 cell) { editor.cursor = cell; }
@@ -85,6 +101,8 @@ class HistoryTest : public ::testing::Test {
 
   HeadlessWorld h;
   Editor3D editor{nullptr, h.world.get()};
+  const ScopedScratchFolder worldFolder;
+  const std::string previousWorldFile = worldFileName;
 };
 
 // Every kind of step, alone and in sequences: undoing all of them gives the
@@ -152,6 +170,15 @@ TEST_F(HistoryTest, UndoAllGivesTheFileOfBeforeAndRedoAllTheFileOfAfter) {
     at(Int3(4, 5, 4));
     key(18);
   };
+  // A load between edits: the world saved after the box comes back over
+  // the cleared region.
+  const auto saveClearAndLoad = [&] {
+    key('s');
+    at(Int3(1, -1, 1));
+    key('d', true);
+    key('l');
+  };
+  const auto loadFromMenu = [&] { menuEntry(6, "Load world from world.dat [l]"); };
   const auto deleteFromMenu = [&] {
     at(Int3(1, 1, 1));
     menuEntry(4, "Delete the nearest cube or object in region [d]");
@@ -174,30 +201,44 @@ TEST_F(HistoryTest, UndoAllGivesTheFileOfBeforeAndRedoAllTheFileOfAfter) {
       {"a cut across borders", {cutAcrossBorders}},
       {"pastes across borders", {copyAndPasteAcrossBorders}},
       {"a replacement across borders", {replaceAcrossBorders}},
+      {"loads between edits", {boxAcrossBorder, saveClearAndLoad, generate, loadFromMenu, boxAcrossBorder}},
       {"cut, paste, replace and shadows",
        {cutAcrossBorders, copyAndPasteAcrossBorders, replaceAcrossBorders, shadowsAll}},
       {"everything",
        {placeObjects, boxAcrossBorder, generate, shadowsAll, deleteFromMenu, deleteNearest, clearRegion, clearAround,
         generate, clearAll, boxAcrossBorder, shadowsHere}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::vector<uint8_t> before = fileBytes(h);
-    for (const Steps& step : c.steps) step();
-    const std::vector<uint8_t> after = fileBytes(h);
-    ASSERT_NE(before, after);
-    const size_t steps = editor.history.nbUndoSteps();
-    EXPECT_GE(steps, 1u);
-    for (size_t i = 0; i < steps; ++i) key(UNDO);
-    EXPECT_EQ(editor.history.nbUndoSteps(), 0u);
-    EXPECT_TRUE(fileBytes(h) == before);
-    for (size_t i = 0; i < steps; ++i) key(REDO);
-    EXPECT_TRUE(fileBytes(h) == after);
-    // Back to the start for the next case.
-    for (size_t i = 0; i < steps; ++i) key(UNDO);
-    ASSERT_TRUE(fileBytes(h) == before);
-    editor.history.clear();
-  }
+  // As it is, and with a memory budget so small that every step goes to the
+  // history file and is read back by undo and redo.
+  const ScopedScratchFolder folder;
+  for (const size_t memoryBudget : {EditHistory::DEFAULT_BYTE_BUDGET, size_t(1)})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", memory budget " + std::to_string(memoryBudget));
+      editor.history.setLimits({memoryBudget, folder.path(), -1});
+      const std::vector<uint8_t> before = fileBytes(h);
+      for (const Steps& step : c.steps) step();
+      const std::vector<uint8_t> after = fileBytes(h);
+      ASSERT_NE(before, after);
+      const size_t steps = editor.history.nbUndoSteps();
+      EXPECT_GE(steps, 1u);
+      const bool small = memoryBudget < EditHistory::DEFAULT_BYTE_BUDGET;
+      if (small) {
+        EXPECT_EQ(editor.history.nbStepsOnDisk(), steps);
+        EXPECT_GT(editor.history.fileBytes(), 0u);
+      }
+      if (!small) {
+        EXPECT_EQ(editor.history.nbStepsOnDisk(), 0u);
+      }
+      for (size_t i = 0; i < steps; ++i) key(UNDO);
+      EXPECT_EQ(editor.history.nbUndoSteps(), 0u);
+      EXPECT_TRUE(fileBytes(h) == before);
+      for (size_t i = 0; i < steps; ++i) key(REDO);
+      EXPECT_TRUE(fileBytes(h) == after);
+      // Back to the start for the next case.
+      for (size_t i = 0; i < steps; ++i) key(UNDO);
+      ASSERT_TRUE(fileBytes(h) == before);
+      editor.history.clear();
+    }
 }
 
 // What the script changed since a step stays when the step is undone: an
@@ -266,8 +307,8 @@ TEST_F(HistoryTest, AStepCostsWhatItChanged) {
   EXPECT_LT(editor.history.heldBytes(), crowdedBytes / 8);
 }
 
-// The bound drops the oldest steps with one log line, but never the step
-// just made, however large.
+// Without a history file the memory bound drops the oldest steps with one
+// log line, but never the step just made, however large.
 TEST(EditHistoryBudget, TheLatestStepAlwaysStaysAndOlderOnesGoWithOneLine) {
   HeadlessWorld h;
   const int type = h.addType();
@@ -277,7 +318,8 @@ TEST(EditHistoryBudget, TheLatestStepAlwaysStaysAndOlderOnesGoWithOneLine) {
   ASSERT_TRUE(probe.commit(h.indexator(), "one zone"));
   const size_t oneZone = probe.heldBytes();
 
-  EditHistory history(oneZone * 3 + oneZone / 2);
+  // Without a history file, as when none can be made.
+  EditHistory history({oneZone * 3 + oneZone / 2, std::string(), 0});
   CoutCapture out;
   for (int i = 1; i <= 5; ++i) {
     history.begin(h.indexator());
@@ -361,6 +403,252 @@ TEST(EditHistoryBudget, ShadowDataChangedInPlaceIsPartOfTheStep) {
   ASSERT_TRUE(history.redo(h.indexator(), label));
   EXPECT_EQ(h.indexator().getRegion(Int3(1, 1, 1))->zones()[0].shadowTriangles[2].size(), 3u);
   EXPECT_TRUE(h.indexator().getRegion(Int3(1, 1, 1))->zones()[0].faceAwayFromLight[3]);
+}
+
+// Beyond the memory budget the oldest steps go to the file and come back
+// for undo; only beyond the file's budget are the oldest dropped, with the
+// line naming both bounds. The file is private, named with the pid, and
+// removed with the history.
+TEST(EditHistoryFile, StepsMoveToTheFileAndOnlyBeyondItsBudgetAreDropped) {
+  HeadlessWorld h;
+  const int type = h.addType();
+  const ScopedScratchFolder folder;
+  const auto addZoneStep = [&](EditHistory& history, int i) {
+    history.begin(h.indexator());
+    createZones(*h.world, Int3(2 * i, 0, 0), Int3(2 * i + 1, 1, 1), type);
+    return history.commit(h.indexator(), "zone " + std::to_string(i));
+  };
+  std::string path;
+  {
+    // Memory for about one step, the file for about four more.
+    EditHistory probe({EditHistory::DEFAULT_BYTE_BUDGET, folder.path(), 0});
+    ASSERT_TRUE(addZoneStep(probe, 0));
+    const size_t oneStep = probe.heldBytes();
+    EditHistory recordProbe({1, folder.path(), -1});
+    ASSERT_TRUE(addZoneStep(recordProbe, 0));
+    const uint64_t oneRecord = recordProbe.fileBytes();
+    ASSERT_GT(oneRecord, 0u);
+    EditHistory history({oneStep + oneStep / 2, folder.path(), static_cast<int64_t>(oneRecord * 4)});
+    CoutCapture out;
+    for (int i = 1; i <= 3; ++i) ASSERT_TRUE(addZoneStep(history, i));
+    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(history.nbUndoSteps(), 3u);
+    EXPECT_GE(history.nbStepsOnDisk(), 2u);
+    path = history.historyFile().path();
+    const std::string name = path.substr(path.rfind('/') + 1);
+    EXPECT_EQ(name.rfind("cubeworld-undo-" + std::to_string(getpid()) + "-", 0), 0u) << name;
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    for (int i = 4; i <= 12; ++i) ASSERT_TRUE(addZoneStep(history, i));
+    EXPECT_NE(out.text().find("oldest steps are dropped to stay within " +
+                              std::to_string(oneStep + oneStep / 2 + oneRecord * 4) + " bytes\n"),
+              std::string::npos)
+        << out.text();
+    EXPECT_LE(history.fileBytes(), oneRecord * 4);
+    // Everything kept can be undone and redone, read back from the file.
+    const size_t kept = history.nbUndoSteps();
+    EXPECT_GE(kept, 4u);
+    EXPECT_LE(kept, 6u);
+    const std::vector<uint8_t> after = fileBytes(h);
+    std::string label;
+    for (size_t i = 0; i < kept; ++i) ASSERT_TRUE(history.undo(h.indexator(), label));
+    EXPECT_EQ(label, "zone " + std::to_string(13 - kept));
+    EXPECT_EQ(zoneCount(h.indexator()), static_cast<int>(2 + 12 - kept));  // the probes made two
+    for (size_t i = 0; i < kept; ++i) ASSERT_TRUE(history.redo(h.indexator(), label));
+    EXPECT_TRUE(fileBytes(h) == after);
+  }
+  struct stat info;
+  EXPECT_NE(stat(path.c_str(), &info), 0) << "the history file outlived its history";
+}
+
+// A record that does not read back as written is refused with a line; the
+// world is left alone and the history goes on.
+TEST(EditHistoryFile, AStepThatCannotBeReadBackIsRefused) {
+  HeadlessWorld h;
+  const int type = h.addType();
+  const ScopedScratchFolder folder;
+  EditHistory history({1, folder.path(), -1});
+  for (int i = 0; i < 2; ++i) {
+    history.begin(h.indexator());
+    createZones(*h.world, Int3(2 * i, 0, 0), Int3(2 * i + 1, 1, 1), type);
+    ASSERT_TRUE(history.commit(h.indexator(), "zone " + std::to_string(i)));
+  }
+  ASSERT_EQ(history.nbStepsOnDisk(), 2u);
+  {
+    // A byte of the first record, that of the older step.
+    std::fstream file(history.historyFile().path(), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(20);
+    file.put('\x55');
+  }
+  CoutCapture out;
+  std::string label;
+  ASSERT_TRUE(history.undo(h.indexator(), label));
+  EXPECT_EQ(label, "zone 1");
+  const std::vector<uint8_t> before = fileBytes(h);
+  EXPECT_FALSE(history.undo(h.indexator(), label));
+  EXPECT_EQ(out.text(),
+            "Undo history: the step \"zone 0\" cannot be read back from the history file; it and the "
+            "older steps are dropped\n");
+  EXPECT_TRUE(fileBytes(h) == before);
+  EXPECT_EQ(history.nbUndoSteps(), 0u);
+  ASSERT_TRUE(history.redo(h.indexator(), label));
+  EXPECT_EQ(label, "zone 1");
+  history.begin(h.indexator());
+  createZones(*h.world, Int3(20, 0, 0), Int3(21, 1, 1), type);
+  ASSERT_TRUE(history.commit(h.indexator(), "zone after"));
+  ASSERT_TRUE(history.undo(h.indexator(), label));
+  EXPECT_EQ(label, "zone after");
+}
+
+// A run that ends through exit() (as the fatal report ends it, destroying
+// no editor) removes its history file; a killed run leaves it, and the next
+// history in that folder removes it.
+TEST(EditHistoryFile, ExitRemovesTheFileAndTheNextStartWhatAKillLeft) {
+  const ScopedScratchFolder folder;
+  const auto runChild = [&](bool kill) {
+    int pipeEnds[2];
+    EXPECT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(pipeEnds[0]);
+      HeadlessWorld h;
+      const int type = h.addType();
+      static EditHistory* history = new EditHistory({1, folder.path(), -1});  // never destroyed
+      history->begin(h.indexator());
+      createZones(*h.world, Int3(0, 0, 0), Int3(1, 1, 1), type);
+      history->commit(h.indexator(), "zone");
+      const std::string path = history->historyFile().path() + "\n";
+      if (write(pipeEnds[1], path.data(), path.size()) < 0) _exit(2);
+      if (kill) {
+        raise(SIGKILL);
+      }
+      std::exit(1);
+    }
+    close(pipeEnds[1]);
+    std::string path;
+    char c;
+    while (read(pipeEnds[0], &c, 1) == 1 && c != '\n') path += c;
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return path;
+  };
+  struct stat info;
+  const std::string exited = runChild(false);
+  ASSERT_FALSE(exited.empty());
+  EXPECT_NE(stat(exited.c_str(), &info), 0) << "left by a run that exited: " << exited;
+  const std::string killed = runChild(true);
+  ASSERT_FALSE(killed.empty());
+  EXPECT_EQ(stat(killed.c_str(), &info), 0);
+  EditHistory next({EditHistory::DEFAULT_BYTE_BUDGET, folder.path(), -1});
+  EXPECT_NE(stat(killed.c_str(), &info), 0) << "not removed by the next start: " << killed;
+}
+
+// A start removes the history files of runs that no longer exist, and only
+// those.
+TEST(EditHistoryFile, AStartRemovesWhatKilledRunsLeft) {
+  const ScopedScratchFolder folder;
+  // A pid far above any the system hands out.
+  const std::string dead = folder.write("cubeworld-undo-2147483646-abcdef", "x");
+  const std::string alive = folder.write("cubeworld-undo-" + std::to_string(getpid()) + "-abcdef", "x");
+  const std::string other = folder.write("cubeworld-undo-notapid-abcdef", "x");
+  EditHistory history({EditHistory::DEFAULT_BYTE_BUDGET, folder.path(), -1});
+  struct stat info;
+  EXPECT_NE(stat(dead.c_str(), &info), 0);
+  EXPECT_EQ(stat(alive.c_str(), &info), 0);
+  EXPECT_EQ(stat(other.c_str(), &info), 0);
+}
+
+// Every field of a step's changes comes back bit for bit, and bytes that
+// are not such a record are refused.
+TEST(EditHistoryFile, RegionChangesComeBackBitForBit) {
+  RegionChange change;
+  change.region = Int3(-3, 4, 2000000);
+  CubeZone zone(Float3(1.5f, std::nanf(""), -3.f), Float3(10, 20, 30), 7);
+  zone.reserved = -5;
+  zone.faceAwayFromLight = {true, false, true, true, false, true};
+  zone.shadowTriangles.set(2, {Float3(1, 2, 3), Float3(4, 5, 6), Float3(7, 8, 9)});
+  zone.shadowTriangles.set(5, {Float3(-1, -2, -3), Float3(-4, -5, -6), Float3(-7, -8, -9)});
+  CustomObject object;
+  object.position = Float3(9, 8, 7);
+  object.id = -12;
+  object.localVariable1 = 0.25f;
+  object.localVariable2 = -1e30f;
+  change.removedZones.push_back({3, zone});
+  change.addedZones.push_back({0, CubeZone(Float3(5, 5, 5), Float3(10, 10, 10), 1)});
+  change.addedObjects.push_back({9, object});
+  change.shadowsBefore.push_back({zone.identity, zone.shadowTriangles, zone.faceAwayFromLight});
+  change.shadowsAfter.push_back({zone.identity, ShadowTriangleLists(), {}});
+  const std::vector<uint8_t> bytes = encodeRegionChanges({change, RegionChange()});
+  std::vector<RegionChange> back;
+  ASSERT_TRUE(decodeRegionChanges(bytes, back));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_TRUE(encodeRegionChanges(back) == bytes);
+  const CubeZone& z = back[0].removedZones[0].item;
+  EXPECT_EQ(back[0].removedZones[0].index, 3u);
+  EXPECT_EQ(z.identity, zone.identity);
+  EXPECT_TRUE(std::isnan(z.center.y()));
+  EXPECT_EQ(z.shadowTriangles[5][2], Float3(-7, -8, -9));
+  EXPECT_EQ(back[0].addedObjects[0].item.serial, object.serial);
+  EXPECT_EQ(back[0].addedObjects[0].item.localVariable2, -1e30f);
+  EXPECT_EQ(back[0].shadowsBefore[0].lists[2].size(), 3u);
+  for (size_t cut : {size_t(0), size_t(7), bytes.size() / 2, bytes.size() - 1}) {
+    std::vector<uint8_t> truncated(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+    EXPECT_FALSE(decodeRegionChanges(truncated, back)) << cut;
+    EXPECT_TRUE(back.empty());
+  }
+  std::vector<uint8_t> longer = bytes;
+  longer.push_back(0);
+  EXPECT_FALSE(decodeRegionChanges(longer, back));
+  std::vector<uint8_t> huge = bytes;
+  huge[0] = 0xff;
+  EXPECT_FALSE(decodeRegionChanges(huge, back));
+}
+
+// A load is one step: undoing it gives back the world of before, its cube
+// types (the very same, so a clipboard still knows them) and the steps
+// before it; redoing it gives the loaded world again.
+TEST_F(HistoryTest, ALoadIsOneStepAndTheHistoryBeforeItStays) {
+  const auto fileContent = [&](const std::string& name) {
+    std::ifstream in(worldFolder.pathOf(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  key('s');
+  const std::string saved = fileContent("world.dat");
+  box(Int3(30, 0, 0), Int3(34, 2, 2));
+  h.world->addCubeType({"n.png", "n.png", "n.png", "n.png", "n.png", "n.png"}, true, false, true, false);
+  editor.currentCubeType = 2;
+  const std::vector<uint8_t> beforeLoad = fileBytes(h);
+  const uint64_t addedType = h.world->getCubeTypeManager().peekCubeType(2).identity;
+  CoutCapture out;
+  key('l');
+  EXPECT_EQ(editor.currentCubeType, 0);
+  EXPECT_EQ(h.world->getNbCubeType(), 2);
+  ASSERT_EQ(editor.history.nbUndoSteps(), 2u);
+  const std::vector<uint8_t> loaded = fileBytes(h);
+  key(UNDO);
+  EXPECT_NE(out.text().find("Undo: load world\n"), std::string::npos) << out.text();
+  EXPECT_TRUE(fileBytes(h) == beforeLoad);
+  ASSERT_EQ(h.world->getNbCubeType(), 3);
+  EXPECT_EQ(h.world->getCubeTypeManager().peekCubeType(2).identity, addedType);
+  key(UNDO);  // the box before the load
+  EXPECT_FALSE(h.indexator().containsPoint(Float3(315.f, 5.f, 5.f)));
+  key(REDO);
+  key(REDO);
+  EXPECT_TRUE(fileBytes(h) == loaded);
+  EXPECT_EQ(h.world->getNbCubeType(), 2);
+  // A selection past the types of the world redone to stays in range.
+  key(UNDO);
+  editor.currentCubeType = 2;
+  key(REDO);
+  EXPECT_LT(editor.currentCubeType, h.world->getNbCubeType());
+  // The editor's save keeps the file it replaces.
+  EXPECT_FALSE(fileExists(worldFolder.pathOf("world.dat.bak")));
+  key(DELETE_KEY, true);
+  key('s');
+  EXPECT_EQ(fileContent("world.dat.bak"), saved);
+  EXPECT_NE(fileContent("world.dat"), saved);
 }
 
 }  // namespace

@@ -478,7 +478,7 @@ TEST_F(EditorTest, UndoAndRedoOfACreationAcrossABorder) {
   EXPECT_EQ(out.text(), "Nothing to undo\nUndo: create cubes\nNothing to undo\nRedo: create cubes\nNothing to redo\n");
 }
 
-TEST_F(EditorTest, LoadingResetsTheCubeTypeAndEmptiesTheHistory) {
+TEST_F(EditorTest, LoadingResetsTheCubeTypeAndIsOneUndoStep) {
   h.addType();
   const ScopedScratchFolder folder;
   worldFileName = folder.pathOf("world.dat");
@@ -487,7 +487,7 @@ TEST_F(EditorTest, LoadingResetsTheCubeTypeAndEmptiesTheHistory) {
   ASSERT_EQ(editor.history.nbUndoSteps(), 1u);
   keys({'l'});
   EXPECT_EQ(editor.currentCubeType, 0);
-  EXPECT_EQ(editor.history.nbUndoSteps(), 0u);
+  EXPECT_EQ(editor.history.nbUndoSteps(), 2u);
   EXPECT_TRUE(allZones(h.indexator()).empty());
 }
 

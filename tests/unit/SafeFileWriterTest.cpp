@@ -175,4 +175,74 @@ TEST_F(SafeFileWriterTest, FailuresAreReportedAndLeaveNoTemporary) {
   EXPECT_EQ(entries("folder"), std::set<std::string>());
 }
 
+ino_t inodeOf(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+bool saveKeeping(const std::string& target, const std::string& content, SafeFileWriter::Step& failed,
+                 bool& backupKept) {
+  SafeFileWriter writer(target);
+  writer.keepReplacedAs(target + ".bak");
+  if (writer.stream() != nullptr) std::fputs(content.c_str(), writer.stream());
+  const bool committed = writer.commit();
+  failed = writer.failedStep();
+  backupKept = writer.backupKept();
+  return committed;
+}
+
+// The file a commit replaces becomes the backup: the same file (a hard
+// link, no copy), replaced by each later save; without a file before, no
+// backup. Stale links of killed saves go like the temporaries.
+TEST_F(SafeFileWriterTest, TheReplacedFileIsKeptAsTheBackupWithoutACopy) {
+  SafeFileWriter::Step failed;
+  bool kept = false;
+  const std::string target = path("world.dat");
+  ASSERT_TRUE(saveKeeping(target, "first", failed, kept));
+  EXPECT_EQ(entries(), std::set<std::string>{"world.dat"});
+  const ino_t first = inodeOf(target);
+  writeFile(temporaryOf("world.dat.bak", endedPid()), "stale");
+  ASSERT_TRUE(saveKeeping(target, "second", failed, kept));
+  EXPECT_TRUE(kept);
+  EXPECT_EQ(readFile("world.dat"), "second");
+  EXPECT_EQ(readFile("world.dat.bak"), "first");
+  EXPECT_EQ(inodeOf(path("world.dat.bak")), first);
+  EXPECT_EQ(entries(), (std::set<std::string>{"world.dat", "world.dat.bak"}));
+  ASSERT_TRUE(saveKeeping(target, "third", failed, kept));
+  EXPECT_EQ(readFile("world.dat.bak"), "second");
+  EXPECT_EQ(entries(), (std::set<std::string>{"world.dat", "world.dat.bak"}));
+}
+
+// A commit that cannot make the backup's link fails before the target is
+// touched: both stay as they were. One whose backup cannot be renamed into
+// place has saved the target and leaves the backup as it was.
+TEST_F(SafeFileWriterTest, ABackupThatCannotBeMadeLeavesBothFiles) {
+  SafeFileWriter::Step failed;
+  bool kept = false;
+  const std::string target = path("world.dat");
+  writeFile("world.dat", "old");
+  writeFile("world.dat.bak", "older");
+  // The link's name is taken by a folder that cannot be removed.
+  const std::string linkName = temporaryOf("world.dat.bak", static_cast<int>(getpid()));
+  ASSERT_EQ(mkdir(path(linkName).c_str(), 0755), 0);
+  writeFile(linkName + "/x", "x");
+  EXPECT_FALSE(saveKeeping(target, "new", failed, kept));
+  EXPECT_EQ(failed, SafeFileWriter::Step::Backup);
+  EXPECT_EQ(readFile("world.dat"), "old");
+  EXPECT_EQ(readFile("world.dat.bak"), "older");
+  EXPECT_EQ(entries(), (std::set<std::string>{"world.dat", "world.dat.bak", linkName}));
+  ASSERT_EQ(unlink(path(linkName + "/x").c_str()), 0);
+  ASSERT_EQ(rmdir(path(linkName).c_str()), 0);
+
+  // The backup's name is a folder with content.
+  ASSERT_EQ(unlink(path("world.dat.bak").c_str()), 0);
+  ASSERT_EQ(mkdir(path("world.dat.bak").c_str(), 0755), 0);
+  writeFile("world.dat.bak/x", "x");
+  EXPECT_TRUE(saveKeeping(target, "new", failed, kept));
+  EXPECT_FALSE(kept);
+  EXPECT_EQ(readFile("world.dat"), "new");
+  EXPECT_EQ(entries("world.dat.bak"), std::set<std::string>{"x"});
+  EXPECT_EQ(entries(), (std::set<std::string>{"world.dat", "world.dat.bak"}));
+}
+
 }  // namespace
