@@ -50,8 +50,7 @@ void CommandLine::parseSwitch(const std::string& argument, const std::vector<std
     inlineText = argument.substr(equals + 1);
     inlineValue = &inlineText;
   }
-  const bool isFlag =
-      name == "--fullscreen" || name == "--watch" || name == "--no-multisample" || name == "--help" || name == "-h";
+  const bool isFlag = name == "--fullscreen" || name == "--watch" || name == "--no-multisample" || name == "--help";
   if (isFlag && inlineValue != nullptr) return refuse("switch '" + name + "' takes no value");
   if (name == "--fullscreen") {
     fullscreen = true;
@@ -59,7 +58,7 @@ void CommandLine::parseSwitch(const std::string& argument, const std::vector<std
     watch = true;
   } else if (name == "--no-multisample") {
     noMultisample = true;
-  } else if (name == "--help" || name == "-h") {
+  } else if (name == "--help") {
     help = true;
   } else if (name == "--script-time-limit") {
     std::string text;

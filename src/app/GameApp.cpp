@@ -10,6 +10,7 @@
 #include "gl/SpriteManager.h"
 #include "input/KeyboardManager.h"
 #include "script/GameSave.h"
+#include "script/LuaFuncs.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptObjects.h"
 #include "sound/SoundManager.h"
@@ -81,7 +82,9 @@ GameApp::GameApp(const std::string& programPath, const CommandLine& commandLine_
 }
 
 GameApp::~GameApp() {
+  const bool stopped = scriptStopped();
   uninitScript();
+  if (stopped) releaseScriptLeftovers();
   SpriteManager::releaseSprite(spriteMainMenu);
   SpriteManager::releaseSprite(spriteOptionsMenu);
   SpriteManager::releaseSprite(spriteMouse);
@@ -103,20 +106,29 @@ void GameApp::reloadScript() {
   // Taken before the load: a change while it runs reloads again.
   if (commandLine.watch) scriptFile.remember();
   uninitScript();
+  if (commandLine.watch) releaseScriptLeftovers();
   host.scriptError.clear();
   scriptErrorScreen.clear();
   scriptState = createScriptState(soundManager.get(), font.get(), scriptLimits);
   host.world = world.get();
-  scriptStarted = !scriptStopped();
   callGameCallback(scriptState->get(), "lua_onInitGame");
+  scriptStarted = !scriptStopped();
   std::cout << "==== Script file reloaded" << std::endl;
+}
+
+void GameApp::releaseScriptLeftovers() {
+  const int released = releaseScriptModelsAndSprites();
+  if (released > 0)
+    std::cout << "==== Gave back " << released << " models and sprites the old script still held" << std::endl;
 }
 
 void GameApp::uninitScript() {
   if (scriptState == nullptr) return;
   ScriptHost& host = scriptHost();
-  // A script stopped by an error still ends its game, so it can give back
-  // what it loaded; an error there is shown on the console only.
+  // A script stopped by an error after its start still ends its game, so
+  // it can give back what it loaded; an error there is shown on the
+  // console only. One whose start failed is not ended: what it holds is
+  // given back by releaseScriptLeftovers.
   host.scriptError.clear();
   if (scriptStarted) callGameCallback(scriptState->get(), "lua_onUninitGame");
   scriptObjects().beginPass();

@@ -47,6 +47,9 @@ class GameApp {
   void runScriptPass();
   // The picture of a stopped script (under --watch).
   void drawScriptError();
+  // Under --watch: gives back the models and sprites a replaced or stopped
+  // script still holds.
+  void releaseScriptLeftovers();
   void setShadowsEnabled(bool enabled);
 
   // The switches of the command line the program was started with.
@@ -55,8 +58,8 @@ class GameApp {
   // Under --watch: world.lua as loaded, and the screen of a stopped script.
   ScriptFileWatch scriptFile;
   ScriptErrorScreen scriptErrorScreen;
-  // lua_onInitGame was called for the present state (it gets its
-  // lua_onUninitGame then, even after an error).
+  // lua_onInitGame of the present state returned without an error (it gets
+  // its lua_onUninitGame then, even after a later error).
   bool scriptStarted = false;
   std::unique_ptr<World> world;
   bool isRunning = true;

@@ -24,7 +24,8 @@ bool enterGameFolder(const std::string& folder) {
     std::cerr << "cubeworld: cannot enter the game folder '" << folder << "': " << std::strerror(errno) << std::endl;
     return false;
   }
-  if (stat("world.dat", &info) != 0 || !S_ISREG(info.st_mode)) {
+  // Something that is not a regular file gets the world loader's refusal.
+  if (stat("world.dat", &info) != 0) {
     std::cerr << "cubeworld: the game folder '" << folder << "' holds no world.dat" << std::endl;
     return false;
   }

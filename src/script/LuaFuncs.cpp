@@ -788,6 +788,19 @@ static_assert(sizeof(API_FUNCTIONS) / sizeof(API_FUNCTIONS[0]) == 62, "the scrip
 
 }  // namespace
 
+int releaseScriptModelsAndSprites() {
+  int released = 0;
+  for (const void* model : scriptHandles().takeAll(ScriptHandles::Kind::Model)) {
+    delete static_cast<const Animated3DModel*>(model);
+    ++released;
+  }
+  for (const void* sprite : scriptHandles().takeAll(ScriptHandles::Kind::Sprite)) {
+    SpriteManager::releaseSprite(const_cast<Sprite*>(static_cast<const Sprite*>(sprite)));
+    ++released;
+  }
+  return released;
+}
+
 void registerScriptApi(lua_State* lua) {
   for (const ApiFunction& entry : API_FUNCTIONS) lua_register(lua, entry.name, entry.function);
 }

@@ -11,10 +11,14 @@ class ScriptHandles {
   void add(Kind kind, const void* object) { live(kind).insert(object); }
   void remove(Kind kind, const void* object) { live(kind).erase(object); }
   bool contains(Kind kind, const void* object) const {
-    const std::set<const void*>& objects = kind == Kind::Model    ? models
-                                           : kind == Kind::Sprite ? sprites
-                                                                  : sounds;
+    const std::set<const void*>& objects = kind == Kind::Model ? models : kind == Kind::Sprite ? sprites : sounds;
     return object != nullptr && objects.count(object) != 0;
+  }
+  // Every live handle of the kind, which are then no longer live.
+  std::set<const void*> takeAll(Kind kind) {
+    std::set<const void*> taken;
+    taken.swap(live(kind));
+    return taken;
   }
 
  private:

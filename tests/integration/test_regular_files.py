@@ -3,7 +3,7 @@ at once (an ordinary open would wait for a writer for ever)."""
 
 import os
 
-from harness import FATAL_REPORT_START, SHELL_FILES, Game, check
+from harness import DEMO_DIR, FATAL_REPORT_START, SHELL_FILES, Game, check
 from test_world import DATA_FILES
 from worlds import two_region_world
 
@@ -36,6 +36,11 @@ def test_a_pipe_where_a_needed_file_belongs_ends_with_the_refusal():
             game.expect_exit(1)
             check(FATAL_REPORT_START in game.stderr and refusal in game.stderr,
                   "%s: no refusal %r\n%s" % (pipe, refusal, game.stderr[-3000:]))
+    # Named as the game folder on the command line: the same refusal.
+    files = [(os.path.join(DEMO_DIR, name), os.path.join("game", name)) for name in SHELL_FILES]
+    with PipeGame(["game/world.dat"], files=files, args=["game"], window_size=None) as game:
+        game.expect_exit(1)
+        check("\nMessage: the world file is not a regular file\n" in game.stderr, game.stderr[-3000:])
 
 
 PIPE_SAVE_SCRIPT = """

@@ -5,7 +5,7 @@ change; the menus still work."""
 import os
 
 from harness import Game, check
-from worlds import GRASS, STONE, two_region_world, world_file
+from worlds import GRASS, STONE, world_file
 from test_world import DATA_FILES
 
 # A script that clears the screen with its own colour and names itself on
@@ -42,6 +42,18 @@ TEXT_AREA = (12, 56, 500, 70)
 # The two regions of the test world and one script object near the start.
 WORLD = world_file([STONE, GRASS], {(1, 0, 1): [((50.0, -5.0, 50.0), (100.0, 10.0, 100.0), 1)]},
                    {(1, 1, 1): [((20.0, 5.0, 20.0), 0)]})
+
+
+FAILING_DRAW = """
+function lua_onInitGame() end
+function lua_onUninitGame() end
+function lua_getNbObjects() return 1 end
+function lua_loop() clearBackground() draw3DWorld() print("after the draw") end
+function lua_load_0() end
+function lua_manage_0() end
+function lua_draw_0() local t = nil t.x = 1 end
+function lua_unload_0() end
+"""
 
 
 def coloured(fields):
@@ -124,22 +136,36 @@ def test_a_change_reloads_an_error_pauses_and_the_fix_reloads():
         check(game.stdout.count("==== Reload script file") == 4, "not one reload per change:\n" + game.stdout)
 
 
-def test_errors_at_load_and_past_the_time_limit_pause_and_the_menus_still_quit():
+def test_errors_at_load_at_the_start_and_past_the_time_limit_pause_and_the_menus_still_quit():
     # A syntax error at the start, then a loop that never ends: both are
     # shown, neither ends the program.
-    write = {"world.dat": two_region_world(), "world.lua": "function lua_loop("}
+    write = {"world.dat": WORLD, "world.lua": "function lua_loop("}
     with Game(files=DATA_FILES, write=write, args=["--watch", "--script-time-limit", "0.5"]) as game:
         game.wait_ready()
         game.wait_for_line("lua ('in file world.lua'): world.lua:1:", stream="stderr")
         game.wait_for_screen(error_shown, "the syntax error")
-        replace_script(game, coloured(dict(FIRST, error="while true do end")), 1)
+        # A start that fails after loading a sprite: the script is not ended,
+        # the engine gives the sprite back at the next reload (else the end
+        # of the run would report it).
+        replace_script(game, coloured(FIRST).replace(
+            'print("first starts")', 'kept = load2DSprite("loading.png") error("after the sprite")'), 1)
+        game.wait_for_line("lua ('calling function lua_onInitGame'): world.lua:2: after the sprite", stream="stderr")
+        replace_script(game, coloured(dict(FIRST, error="while true do end")), 2)
+        game.wait_for_line("==== Gave back 1 models and sprites the old script still held")
         game.wait_for_line("lua ('calling function lua_loop'): world.lua:9: the call ran longer than the script time "
                            "limit of 0.5 s", stream="stderr")
         game.wait_for_screen(error_shown, "the stopped loop")
         # An engine function called with the wrong number of arguments.
-        replace_script(game, coloured(dict(FIRST, error="drawText(1, 2)")), 2)
+        replace_script(game, coloured(dict(FIRST, error="drawText(1, 2)")), 3)
         game.wait_for_line("lua ('calling function lua_loop'): world.lua:9: drawText: wrong number of arguments "
                            "(argc == 3)", stream="stderr")
+        # An object's draw function fails inside draw3DWorld: the rest of
+        # lua_loop does not run.
+        replace_script(game, FAILING_DRAW, 4)
+        game.wait_for_line("lua ('calling function lua_draw_0'): world.lua:8: attempt to index local 't'",
+                           stream="stderr")
+        game.wait_for_screen(error_shown, "the failed draw")
+        check("after the draw" not in game.stdout, "lua_loop went on after the failed draw:\n" + game.stdout)
         game.key("Escape")
         game.wait_handled()
         game.key("q")
