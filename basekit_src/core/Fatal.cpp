@@ -78,6 +78,8 @@ void showErrorMessage(const std::string& text) {
 
 void setFatalEndHandler(FatalEndHandler handler) { fatalEndHandler = handler; }
 
+FatalEndHandler getFatalEndHandler() { return fatalEndHandler; }
+
 FatalDeferHandler setThreadFatalDeferHandler(FatalDeferHandler handler) {
   const FatalDeferHandler previous = threadFatalDeferHandler;
   threadFatalDeferHandler = handler;

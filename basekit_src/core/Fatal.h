@@ -20,6 +20,8 @@ void showErrorMessage(const std::string& text);
 // The handler must not return; when none is set the process exits with 1.
 using FatalEndHandler = void (*)();
 void setFatalEndHandler(FatalEndHandler handler);
+// The handler set now (null when none is).
+FatalEndHandler getFatalEndHandler();
 
 // A thread that works for another can take over its own reports: the
 // handler receives the report text instead of it being shown, and must not

@@ -31,6 +31,10 @@ void Editor3D::handleKey(int keyCode, int nbObjectTypes, const EditorHeldKeys& h
     handleDialogKey(rawKey);
     return;
   }
+  if (prompt.isOpen()) {
+    handlePromptKey(rawKey);
+    return;
+  }
   runCommand(editorKeyCommand(keyCode, held), nbObjectTypes, nullptr);
 }
 
@@ -71,6 +75,15 @@ void Editor3D::startDialog(bool modify) {
 bool Editor3D::dialogTypeStillExists() const {
   return dialogTypeIndex >= 0 && dialogTypeIndex < nbCubeTypes() &&
          indexedWorld->getCubeType(dialogTypeIndex)->identity == dialogTypeIdentity;
+}
+
+void Editor3D::handlePromptKey(unsigned char key) {
+  if (prompt.handleKey(key, metricsOf(font)) != EditorPrompt::Outcome::Answered) return;
+  switch (prompt.purpose) {
+    case EditorPrompt::Purpose::ReplaceCubeType: replaceCubeType(prompt.answer); break;
+    case EditorPrompt::Purpose::SavePrefab: savePrefab(prompt.answer); break;
+    case EditorPrompt::Purpose::LoadPrefab: loadPrefab(prompt.answer); break;
+  }
 }
 
 void Editor3D::handleDialogKey(unsigned char key) {

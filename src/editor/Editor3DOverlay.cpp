@@ -102,6 +102,17 @@ void Editor3D::drawNotice(Font& drawFont, int w, int h) {
   drawFont.drawText(Float2(scale, scale), notice.c_str(), 10, h - NOTICE_LINE);
 }
 
+// The question and the answer being typed, with the text entry's caret.
+void Editor3D::drawPrompt(Font& drawFont, int y) {
+  const Int2 end = drawFont.drawText(TEXT_SCALE, prompt.question.c_str(), 10, y);
+  if (textEntry == nullptr) textEntry = std::make_unique<EditText>(end, &drawFont);
+  textEntry->x = end.x();
+  textEntry->y = end.y();
+  textEntry->text = prompt.answer;
+  textEntry->cursor = prompt.cursor;
+  textEntry->draw(1.f);
+}
+
 void Editor3D::drawOverlay(Font& drawFont, int nbObjectTypes) {
   const Color4 remembered = GLManager::getCurrentColor();
   const Int2 sceneSize = deviceManager->scene2D->sceneSize;
@@ -145,7 +156,10 @@ void Editor3D::drawOverlay(Font& drawFont, int nbObjectTypes) {
       drawFont.drawText(TEXT_SCALE, typesLine.c_str(), 10, 10);
     }
     if (noticeExpired()) notice.clear();
-    if (!notice.empty()) drawNotice(drawFont, w, h);
+    if (prompt.isOpen())
+      drawPrompt(drawFont, h - NOTICE_LINE);
+    else if (!notice.empty())
+      drawNotice(drawFont, w, h);
   } else {
     CHECK_AS(dialog.step <= CubeTypeDialog::NB_QUESTIONS, "false");
     const int lineHeight = drawFont.getPictureHeight();

@@ -167,7 +167,7 @@ void World::draw2D(int nbObjectTypes) {
 void World::handleKey(int keyCode, int nbObjectTypes, const KeyFlags& heldAtPress) {
   // The editor tells keys by their full code; everything else by the low byte.
   const unsigned char key = static_cast<unsigned char>(keyCode & 0xFF);
-  if (std::tolower(key) == 'a' && editor->getDialogStep() < 1) editorMode = !editorMode;
+  if (std::tolower(key) == 'a' && !editor->takesEveryKey()) editorMode = !editorMode;
   if (editorMode) {
     editor->handleKey(keyCode, nbObjectTypes, editorHeldKeys(heldAtPress));
     return;

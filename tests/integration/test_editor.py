@@ -654,6 +654,84 @@ def test_the_demo_house_copied_and_pasted_across_a_border_is_saved_cell_for_cell
     check(new_objects == [expected_coin], "pasted objects: %s" % new_objects)
 
 
+def _select_demo_house(game):
+    """Marks the demo house's box, (4, 0, -23) to (15, 8, -12), with the
+    cursor ending on its far corner; the first view: left arrow +x, up +z."""
+    game.key(*(["Left"] * 4))
+    game.key_down("F2")
+    game.key("Down")
+    game.key_up("F2")
+    game.key(*(["Down"] * 7 + ["space"] + ["Left"] * 11 + ["Prior"] * 8 + ["Up"] * 11))
+
+
+def test_pastes_replace_turn_and_go_through_a_prefab_and_a_load():
+    """The demo house copied, turned, saved as a prefab; pasted twice at one
+    place (the world of one paste, no cell twice); Ctrl+R asks on the
+    prompt line; after a load the prefab comes back into the clipboard and
+    pastes with its types matched."""
+    target = (28, 0, -23)
+    with Game(files=SHELL_FILES) as game:
+        past_the_help_picture(game)
+        game.key("a")
+        game.wait_for_screen(menu_button_shown, "the editor's overlay")
+        _select_demo_house(game)
+        game.key("ctrl+c")
+        copied = game.wait_for_line(re.compile(r"^Copied (\d+) zones, (\d+) objects$"))
+        game.key("ctrl+t")
+        game.wait_for_line("Clipboard turned a quarter: size 11 8 11")
+        game.key("ctrl+p")
+        game.type("hut")
+        game.key("Return")
+        saved = game.wait_for_line(re.compile(r"^Saved prefab prefabs/hut\.dat: (\d+) zones, (\d+) objects, "
+                                              r"size 11 8 11$"))
+        check(saved.group(1) == copied.group(1) and saved.group(2) == copied.group(2), saved.group(0))
+        check(os.path.isfile(os.path.join(game.dir, "prefabs", "hut.dat")), "no prefab file")
+
+        game.key(*(["Left"] * 13 + ["Next"] * 8 + ["Down"] * 11 + ["ctrl+v"]))
+        pasted = "Pasted %s zones, %s objects at 28 0 -23" % (copied.group(1), copied.group(2))
+        game.wait_for_line(pasted)
+        _, once_zones, once_objects = read_world(save(game))
+        game.key("ctrl+v")
+        game.wait_for_line(pasted)
+        _, twice_zones, twice_objects = read_world(save(game))
+        check(Counter(twice_zones) == Counter(once_zones), "a second paste at one place changed the world")
+        check(Counter(twice_objects) == Counter(once_objects), "a second paste doubled objects")
+        box = cells_in_box(twice_zones, target, (target[0] + 11, 8, target[2] + 11))
+        check("overlap" not in box.values(), "a cell of the pasted box is covered twice")
+
+        # A load keeps the clipboard; the prefab comes back into it.
+        game.key("l")
+        game.wait_for_line("==== Loading world done")
+        game.key("ctrl+o", "Return")
+        game.wait_for_line(re.compile(r"^Loaded prefab prefabs/hut\.dat into the clipboard: %s zones, %s objects, "
+                                      r"size 11 \d+ 11$" % (copied.group(1), copied.group(2))))
+        game.key_down("F2")
+        game.key("Prior")
+        game.key_up("F2")
+        game.key("ctrl+v")
+        game.wait_for_line("Pasted %s zones, %s objects at 28 16 -23" % (copied.group(1), copied.group(2)))
+        game.wait_handled()
+        keep_screenshot(game.screenshot(), "prefab_pasted.png")
+        _, zones, _ = read_world(save(game))
+        # Ctrl+R asks; the type at the cursor is offered, the answer typed
+        # over it ('a' is text for the prompt, not the mode switch).
+        game.key("ctrl+r")
+        game.key("BackSpace", "BackSpace", "a", "BackSpace", "2")
+        game.wait_handled()
+        prompt = game.screenshot()
+        keep_screenshot(prompt, "replace_prompt.png")
+        game.key("Return")
+        game.wait_for_line(re.compile(r"^(Replaced cube aggregate type 2 by 1 in \d+ zones|"
+                                      r"Could not replace, cube aggregate type 2 is the current type)$"))
+
+        game.key("Escape", "q")
+        game.expect_exit(0)
+    high = cells_in_box(zones, (28, 16, -23), (39, 24, -12))
+    low = cells_in_box(zones, target, (39, 8, -12))
+    check(len(high) > 300 and "overlap" not in high.values(), "the prefab's paste: %d cells" % len(high))
+    check({(x, y - 16, z): k for (x, y, z), k in high.items()} == low, "the prefab pasted other cells than the copy")
+
+
 # ------------------------------------------------------------ the pointer
 
 def _quaternion_product(p, q):

@@ -169,6 +169,9 @@ TEST_F(HistoryTest, UndoAllGivesTheFileOfBeforeAndRedoAllTheFileOfAfter) {
     key(' ');
     at(Int3(4, 5, 4));
     key(18);
+    // Type 2 (the tower's) by type 1.
+    editor.prompt.answer = "2";
+    key(13);
   };
   // A load between edits: the world saved after the box comes back over
   // the cleared region.
