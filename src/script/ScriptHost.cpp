@@ -81,10 +81,10 @@ std::string scriptTraceback(lua_State* lua) {
   return text;
 }
 
-// The message handler of every call: keeps where the error was raised; the
-// message itself goes on unchanged.
-// A call abandoned by abandonScriptCall keeps the frames of where it was
-// abandoned, not of the instruction after it that raises the stop.
+// The message handler of every call: keeps where the error was raised (for
+// a call abandoned by abandonScriptCall, where it was abandoned, not the
+// instruction after it that raises the stop); the message itself goes on
+// unchanged.
 int keepTraceback(lua_State* lua) {
   const ScriptBudget* budget = ScriptBudget::of(lua);
   if (budget != nullptr && budget->abandoned() && !scriptHost().errorTraceback.empty()) return 1;
