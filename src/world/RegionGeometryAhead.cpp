@@ -5,7 +5,6 @@
 #include "world/CubeZone.h"
 #include "world/WorldRegion.h"
 
-
 namespace {
 int64_t nbAlive = 0;
 }  // namespace
