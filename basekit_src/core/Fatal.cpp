@@ -42,9 +42,9 @@ struct ReportPieces {
 void composeReport(ReportPieces& report, const char* date, const char* file, const char* condition, int line,
                    const char* time, const char* message) {
   std::snprintf(report.lineText, sizeof report.lineText, "%d", line);
-  for (const char* piece : {REPORT_INTRODUCTION, "\n__DATE__ ", date, "\n__FILE__ ", file, "\n__LINE__ ",
-                            static_cast<const char*>(report.lineText), "\n__TIME__ ", time, "\nProgram version: ",
-                            programVersion})
+  for (const char* piece :
+       {REPORT_INTRODUCTION, "\n__DATE__ ", date, "\n__FILE__ ", file, "\n__LINE__ ",
+        static_cast<const char*>(report.lineText), "\n__TIME__ ", time, "\nProgram version: ", programVersion})
     report.add(piece);
   if (condition != nullptr) {
     report.add("\nCondition: ");
@@ -61,8 +61,8 @@ FatalContextWriter fatalContextWriter = nullptr;
 
 }  // namespace
 
-std::string fatalReportText(const char* date, const char* file, const char* condition, int line,
-                            const char* time, const char* message) {
+std::string fatalReportText(const char* date, const char* file, const char* condition, int line, const char* time,
+                            const char* message) {
   ReportPieces report;
   composeReport(report, date, file, condition, line, time, message);
   std::string text;
@@ -78,7 +78,13 @@ void showErrorMessage(const std::string& text) {
 
 void setFatalEndHandler(FatalEndHandler handler) { fatalEndHandler = handler; }
 
-void setThreadFatalDeferHandler(FatalDeferHandler handler) { threadFatalDeferHandler = handler; }
+FatalEndHandler getFatalEndHandler() { return fatalEndHandler; }
+
+FatalDeferHandler setThreadFatalDeferHandler(FatalDeferHandler handler) {
+  const FatalDeferHandler previous = threadFatalDeferHandler;
+  threadFatalDeferHandler = handler;
+  return previous;
+}
 
 void setFatalContextWriter(FatalContextWriter writer) { fatalContextWriter = writer; }
 
@@ -98,8 +104,8 @@ void endWithFatalReport(const std::string& report) {
   endProcess();
 }
 
-void fatalError(const char* date, const char* file, const char* condition, int line,
-                const char* time, const char* message) {
+void fatalError(const char* date, const char* file, const char* condition, int line, const char* time,
+                const char* message) {
   // A worker hands its report to the thread it works for (which shows it in
   // order); that path may allocate, as the worker's own work did.
   if (threadFatalDeferHandler != nullptr)

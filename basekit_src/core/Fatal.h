@@ -5,13 +5,13 @@
 
 extern const char* programVersion;
 
-[[noreturn]] void fatalError(const char* date, const char* file, const char* condition, int line,
-                             const char* time, const char* message);
+[[noreturn]] void fatalError(const char* date, const char* file, const char* condition, int line, const char* time,
+                             const char* message);
 
 // Composes the report text without showing it (the part tests compare).
 #include <string>
-std::string fatalReportText(const char* date, const char* file, const char* condition, int line,
-                            const char* time, const char* message);
+std::string fatalReportText(const char* date, const char* file, const char* condition, int line, const char* time,
+                            const char* message);
 
 // Stand-in for the modal warning box: only the standard-error line.
 void showErrorMessage(const std::string& text);
@@ -20,12 +20,15 @@ void showErrorMessage(const std::string& text);
 // The handler must not return; when none is set the process exits with 1.
 using FatalEndHandler = void (*)();
 void setFatalEndHandler(FatalEndHandler handler);
+// The handler set now (null when none is).
+FatalEndHandler getFatalEndHandler();
 
 // A thread that works for another can take over its own reports: the
 // handler receives the report text instead of it being shown, and must not
 // return (a worker pool unwinds its task). Set per thread; null for none.
+// Gives back the handler it replaces.
 using FatalDeferHandler = void (*)(const std::string& report);
-void setThreadFatalDeferHandler(FatalDeferHandler handler);
+FatalDeferHandler setThreadFatalDeferHandler(FatalDeferHandler handler);
 
 // Shows a report composed by fatalReportText and ends as fatalError does.
 [[noreturn]] void endWithFatalReport(const std::string& report);
@@ -37,22 +40,22 @@ void setThreadFatalDeferHandler(FatalDeferHandler handler);
 using FatalContextWriter = void (*)(const char* condition, const char* message);
 void setFatalContextWriter(FatalContextWriter writer);
 
-#define CHECK(condition)                                                            \
-  do {                                                                              \
+#define CHECK(condition)                                                                       \
+  do {                                                                                         \
     if (!(condition)) fatalError(__DATE__, __FILE__, #condition, __LINE__, __TIME__, nullptr); \
   } while (0)
 
 #define FAIL(message) fatalError(__DATE__, __FILE__, nullptr, __LINE__, __TIME__, (message))
 
 // A check whose report carries both the condition and a message.
-#define CHECK_MSG(condition, message)                                                   \
-  do {                                                                                  \
+#define CHECK_MSG(condition, message)                                                            \
+  do {                                                                                           \
     if (!(condition)) fatalError(__DATE__, __FILE__, #condition, __LINE__, __TIME__, (message)); \
   } while (0)
 
 // A check reported under the given condition text (where the safe test reads
 // differently from the condition the report names).
-#define CHECK_AS(condition, conditionText)                                                  \
-  do {                                                                                      \
+#define CHECK_AS(condition, conditionText)                                                          \
+  do {                                                                                              \
     if (!(condition)) fatalError(__DATE__, __FILE__, (conditionText), __LINE__, __TIME__, nullptr); \
   } while (0)

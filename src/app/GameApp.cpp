@@ -95,7 +95,7 @@ GameApp::~GameApp() {
   DeviceManager::destroy();
 }
 
-bool GameApp::isCubeTypeDialogOpen() const { return world != nullptr && world->getEditor().getDialogStep() > 0; }
+bool GameApp::isCubeTypeDialogOpen() const { return world != nullptr && world->getEditor().takesEveryKey(); }
 
 bool GameApp::isEditorMode() const { return world != nullptr && world->editorMode; }
 

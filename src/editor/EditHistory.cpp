@@ -546,6 +546,8 @@ bool EditHistory::dropOldest() {
 
 bool EditHistory::moveToDisk(Step& step) {
   if (!step.onDisk) {
+    // A file that cannot be made is reported once, as it is tried.
+    if (diskBytes == 0 || !file.open()) return false;
     const uint64_t budget = diskBudget();
     if (budget == 0) return false;
     const std::vector<uint8_t> encoded = encodeRegionChanges(step.regions);

@@ -5,6 +5,7 @@
 #include "editor/CubeTypeDialog.h"
 #include "editor/EditHistory.h"
 #include "editor/EditorKeyMap.h"
+#include "editor/EditorPrompt.h"
 #include "editor/EditorMenuTree.h"
 #include "input/MouseEvent.h"
 #include "world/ZoneRayPick.h"
@@ -57,6 +58,9 @@ class Editor3D {
   void closeMenu(const EditorMenu& menu);
 
   int getDialogStep() const { return dialog.step; }
+  // The dialog or a prompt is open: every key is text for it (none leaves
+  // the editor or opens the game's menu).
+  bool takesEveryKey() const { return dialog.isOpen() || prompt.isOpen(); }
 
   // A command's result: the log gets `line`, the overlay's notice line
   // shows `shown` (the line itself when empty) for about three seconds or
@@ -87,6 +91,10 @@ class Editor3D {
   int currentCubeType = 0;
   // Its step is the dialog step: 0 closed, 1 to 10 the question asked.
   CubeTypeDialog dialog;
+  // The question on the prompt line (Ctrl+R, Ctrl+P, Ctrl+O).
+  EditorPrompt prompt;
+  // The name last given to a prefab command, offered again.
+  std::string lastPrefabName;
   // The dialog's input line on screen (made at its first drawing).
   std::unique_ptr<EditText> textEntry;
   IndexedWorld* indexedWorld;
@@ -143,6 +151,9 @@ class Editor3D {
   void handleDialogKey(unsigned char key);
   void finishDialog();
   bool dialogTypeStillExists() const;
+  // Reports a refused picture (`failed`: what could not be done); false
+  // when nothing was refused.
+  bool refusePicture(const std::string& failed, const FacePictureRefusal& refused);
   void startDialog(bool modify);
   void selectLastButOneCubeType();
   void removeLastCubeType(bool selectLastButOne);
@@ -173,10 +184,25 @@ class Editor3D {
   CellBox commandBox(bool regionWhenUnmarked);
   void copyBox(bool cut);
   void paste(bool alongView);
-  void replaceCubeType();
+  // Ctrl+R asks which type to replace inside the box (the prompt), the
+  // answer replaces it by the current type.
+  void askReplaceCubeType();
+  void replaceCubeType(const std::string& answer);
+  void turnClipboard();
+  void mirrorClipboard(int axis);
+  // The key of an open prompt, and what its answer does.
+  void handlePromptKey(unsigned char key);
+  // Prefabs (Editor3DPrefabs.cpp): the clipboard saved as, or loaded from,
+  // a world file in the game folder's "prefabs/"; a voxel model loaded.
+  void askPrefabName(bool save);
+  void savePrefab(const std::string& answer);
+  void loadPrefab(const std::string& answer);
+  void loadVoxelModel(const std::string& path);
 
+  void drawPrompt(Font& font, int y);
   // Counts a frame of the notice; true once it has been shown long enough.
   bool noticeExpired();
+  void drawNotice(Font& drawFont, int w, int h);
   bool routePress(const MouseEvent& event, int nbObjectTypes);
   bool isOverMenuButton(Int2 pixel) const;
 

@@ -84,7 +84,12 @@ void Editor3D::runCommand(const EditorAction& action, int nbObjectTypes, EditorM
     case EditorCommand::Cut: copyBox(true); break;
     case EditorCommand::Paste: paste(false); break;
     case EditorCommand::PasteAlongView: paste(true); break;
-    case EditorCommand::ReplaceCubeType: replaceCubeType(); break;
+    case EditorCommand::ReplaceCubeType: askReplaceCubeType(); break;
+    case EditorCommand::TurnClipboard: turnClipboard(); break;
+    case EditorCommand::MirrorClipboardX: mirrorClipboard(0); break;
+    case EditorCommand::MirrorClipboardZ: mirrorClipboard(2); break;
+    case EditorCommand::SavePrefab: askPrefabName(true); break;
+    case EditorCommand::LoadPrefab: askPrefabName(false); break;
   }
 }
 

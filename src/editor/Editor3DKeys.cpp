@@ -31,6 +31,10 @@ void Editor3D::handleKey(int keyCode, int nbObjectTypes, const EditorHeldKeys& h
     handleDialogKey(rawKey);
     return;
   }
+  if (prompt.isOpen()) {
+    handlePromptKey(rawKey);
+    return;
+  }
   runCommand(editorKeyCommand(keyCode, held), nbObjectTypes, nullptr);
 }
 
@@ -73,6 +77,15 @@ bool Editor3D::dialogTypeStillExists() const {
          indexedWorld->getCubeType(dialogTypeIndex)->identity == dialogTypeIdentity;
 }
 
+void Editor3D::handlePromptKey(unsigned char key) {
+  if (prompt.handleKey(key, metricsOf(font)) != EditorPrompt::Outcome::Answered) return;
+  switch (prompt.purpose) {
+    case EditorPrompt::Purpose::ReplaceCubeType: replaceCubeType(prompt.answer); break;
+    case EditorPrompt::Purpose::SavePrefab: savePrefab(prompt.answer); break;
+    case EditorPrompt::Purpose::LoadPrefab: loadPrefab(prompt.answer); break;
+  }
+}
+
 void Editor3D::handleDialogKey(unsigned char key) {
   if (dialog.handleKey(key, metricsOf(font)) == CubeTypeDialog::Outcome::Finished) finishDialog();
 }
@@ -87,15 +100,19 @@ void Editor3D::finishDialog() {
     return;
   }
   const CubeFaceNames& names = dialog.textureNames;
-  // Modifying tests the pictures too: a type with a missing picture would
-  // end the program when its textures load.
+  const std::string failed = dialog.modifiesCurrent
+                                 ? "Could not modify cube aggregate type " + intToString(dialogTypeIndex + 1)
+                                 : std::string("Could not create new cube aggregate type");
+  // Modifying tests the pictures too: a type with a picture that cannot be
+  // loaded would end the program when its textures load.
+  if (refusePicture(failed, firstRefusedFacePicture(names, facePictureNameProblem))) return;
   const int missing = firstMissingFacePicture(names, fileExists);
   if (missing >= 0) {
     const std::string& name = names[static_cast<size_t>(missing)];
-    reportResult("Could not create new cube aggregate type, missing file : " + name,
-                 "Missing picture " + name + ": nothing changed");
+    reportResult(failed + ", missing file : " + name, "Missing picture " + name + ": nothing changed");
     return;
   }
+  if (refusePicture(failed, firstRefusedFacePicture(names, facePictureProblem))) return;
   const bool collidable = dialog.collidable != 0;
   if (dialog.modifiesCurrent) {
     indexedWorld->getCubeType(dialogTypeIndex)
@@ -106,4 +123,12 @@ void Editor3D::finishDialog() {
     currentCubeType = nbCubeTypes() - 1;
   }
   indexedWorld->getWorldIndexator().dropAllGeometry();
+}
+
+bool Editor3D::refusePicture(const std::string& failed, const FacePictureRefusal& refused) {
+  if (refused.face < 0) return false;
+  const std::string& name = dialog.textureNames[static_cast<size_t>(refused.face)];
+  reportResult(failed + ", picture " + name + " in " + refused.folder + " " + refused.reason,
+               refused.folder + name + " " + refused.reason);
+  return true;
 }

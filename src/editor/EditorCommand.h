@@ -37,6 +37,13 @@ enum class EditorCommand {
   Paste,
   PasteAlongView,
   ReplaceCubeType,
+  // The clipboard turned a quarter about the vertical axis, mirrored along
+  // x or z; saved as a prefab or a prefab loaded into it.
+  TurnClipboard,
+  MirrorClipboardX,
+  MirrorClipboardZ,
+  SavePrefab,
+  LoadPrefab,
   // From here on menu entries only: no key gives these.
   // Opens the menu titled as the entry.
   OpenSubmenu,

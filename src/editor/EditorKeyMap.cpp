@@ -52,6 +52,11 @@ EditorAction editorKeyCommand(int keyCode, const EditorHeldKeys& held) {
     case KEY_CTRL_X: return command(EditorCommand::Cut);
     case KEY_CTRL_V: return command(held.f2 ? EditorCommand::PasteAlongView : EditorCommand::Paste);
     case KEY_CTRL_R: return command(EditorCommand::ReplaceCubeType);
+    case KEY_CTRL_T: return command(EditorCommand::TurnClipboard);
+    case KEY_CTRL_F: return command(EditorCommand::MirrorClipboardX);
+    case KEY_CTRL_G: return command(EditorCommand::MirrorClipboardZ);
+    case KEY_CTRL_P: return command(EditorCommand::SavePrefab);
+    case KEY_CTRL_O: return command(EditorCommand::LoadPrefab);
     default: break;
   }
   const unsigned char key = static_cast<unsigned char>(std::tolower(keyCode & 0xFF));

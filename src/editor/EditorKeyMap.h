@@ -23,6 +23,11 @@ constexpr int KEY_CTRL_C = 3;
 constexpr int KEY_CTRL_X = 24;
 constexpr int KEY_CTRL_V = 22;
 constexpr int KEY_CTRL_R = 18;
+constexpr int KEY_CTRL_T = 20;
+constexpr int KEY_CTRL_F = 6;
+constexpr int KEY_CTRL_G = 7;
+constexpr int KEY_CTRL_P = 16;
+constexpr int KEY_CTRL_O = 15;
 constexpr unsigned char KEY_DELETE_CODE = 127;
 
 // The command of a full key code. The Ctrl+letter keys are matched by the

@@ -30,11 +30,10 @@ int piecesAtRegionBorders(const CellBox& cells, Int3 corner, int64_t rc) {
   return static_cast<int>(pieces);
 }
 
-// Grows the table at once for the box and every object: what follows
-// cannot be refused then.
-bool reserveRegions(WorldIndexator& indexator, const BoxContent& content, Int3 corner) {
+// The absolute region indices of the box and of every object; false when
+// some lie beyond the world's bounds.
+bool regionsOfBox(const WorldIndexator& indexator, const BoxContent& content, Int3 corner, Int3& first, Int3& last) {
   const int64_t rc = regionCubesOf(indexator);
-  Int3 first, last;
   for (int a = 0; a < 3; ++a) {
     const int64_t lo = floorDivide(corner[a], rc);
     const int64_t hi = floorDivide(static_cast<int64_t>(corner[a]) + content.size[a] - 1, rc);
@@ -51,7 +50,14 @@ bool reserveRegions(WorldIndexator& indexator, const BoxContent& content, Int3 c
       last[a] = std::max(last[a], region[a]);
     }
   }
-  return indexator.reserveRegions(first, last);
+  return true;
+}
+
+// Grows the table at once for the box and every object: what follows
+// cannot be refused then.
+bool reserveRegions(WorldIndexator& indexator, const BoxContent& content, Int3 corner) {
+  Int3 first, last;
+  return regionsOfBox(indexator, content, corner, first, last) && indexator.reserveRegions(first, last);
 }
 
 }  // namespace
@@ -84,12 +90,12 @@ CubeTypeMatch matchCubeTypes(const BoxContent& content, const std::vector<CubeTy
 BoxPlacement placeBoxContent(IndexedWorld& world, const BoxContent& content, Int3 corner) {
   CHECK(content.isWellFormed());
   BoxPlacement placement;
-  if (content.isEmpty()) {
-    placement.placed = true;
-    return placement;
-  }
   WorldIndexator& indexator = world.getWorldIndexator();
-  if (!reserveRegions(indexator, content, corner)) return placement;
+  // Nothing to file: the box is only cleared, and the table need not grow.
+  Int3 first, last;
+  if (content.isEmpty() ? !regionsOfBox(indexator, content, corner, first, last)
+                        : !reserveRegions(indexator, content, corner))
+    return placement;
   placement.placed = true;
 
   const CellBox box{corner, corner + content.size};

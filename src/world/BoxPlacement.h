@@ -51,6 +51,6 @@ struct BoxPlacement {
 // the missing types are appended (CubeTypeMatch), then the content's zones
 // are filed, split at region borders, and its objects added. The box's
 // cells then hold only the content. The regions are told to the undo
-// history as every edit of them is; appended types are not. An empty
-// content changes nothing (not even the table).
+// history as every edit of them is; appended types are not. A content
+// without zones and objects only clears its box (the table does not grow).
 BoxPlacement placeBoxContent(IndexedWorld& world, const BoxContent& content, Int3 corner);

@@ -31,7 +31,6 @@ const Float3 CAMERA_ABOVE_PLAYER(0.f, 10.f, 0.f);
 constexpr float FOG_DISTANCE_MARGIN = 400.f;
 constexpr float WATER_TILE_SIZE = 10.f;
 
-
 // The cursor's world position, each component truncated to an integer.
 Float3 editorLightOffset(Int3 cursor) {
   const Float3 p = cellToWorld(cursor);
@@ -112,10 +111,12 @@ void World::update(lua_State* script) {
 
   scriptHost().objectScript = script;
   CubeTypeManager& cubeTypes = indexedWorld->getCubeTypeManager();
-  cubeTypes.clearUsedFlags();
   scriptObjects().beginPass();
   indexedWorld->getWorldIndexator().manage();
+  // What the last frame looked up after its management pass counts too: the
+  // editor's overlay marks every type while it shows.
   cubeTypes.freeUnusedTextures();
+  cubeTypes.clearUsedFlags();
   scriptObjects().endPass();
   if (!editorMode && !fullscreenPictureShown && !editor->isPicking) player->update(*this);
 }
@@ -158,8 +159,7 @@ void World::draw() {
 
 void World::draw2D(int nbObjectTypes) {
   fullscreenPictureShown = scriptHost().fullscreenPictureDrawn;
-  if (!fullscreenPictureShown && waterEnabled)
-    water->drawUnderwaterTint(deviceManager->scene3D->camera.position);
+  if (!fullscreenPictureShown && waterEnabled) water->drawUnderwaterTint(deviceManager->scene3D->camera.position);
   glColor4ub(255, 255, 255, 255);
   if (editorMode) editor->drawOverlay(*font, nbObjectTypes);
 }
@@ -167,7 +167,7 @@ void World::draw2D(int nbObjectTypes) {
 void World::handleKey(int keyCode, int nbObjectTypes, const KeyFlags& heldAtPress) {
   // The editor tells keys by their full code; everything else by the low byte.
   const unsigned char key = static_cast<unsigned char>(keyCode & 0xFF);
-  if (std::tolower(key) == 'a' && editor->getDialogStep() < 1) editorMode = !editorMode;
+  if (std::tolower(key) == 'a' && !editor->takesEveryKey()) editorMode = !editorMode;
   if (editorMode) {
     editor->handleKey(keyCode, nbObjectTypes, editorHeldKeys(heldAtPress));
     return;

@@ -363,7 +363,13 @@ def sight_world():
         add(region, box_minus_hole((x, 0, 64), (x + 1, 32, 96), (x, 10, 78), (x + 1, 14, 82), 0))
         add(region, [cube_box((x, 10, 78), (x + 1, 14, 82), 2)])
     add((3, 0, 2), [cube_box((100, 0, 70), (110, 30, 90), 1)])
-    return world_file([STONE, GRASS, (GLASS, 1, 1, 1, 1)], zones, origin=SIGHT_ORIGIN, size=SIGHT_SIZE)
+    # Script objects of type 1 in regions the walk leaves out (deep in the
+    # stone), in the tunnel and behind the windows: all are drawn.
+    objects = {}
+    for region in ((3, -5, -1), (4, -1, 3), (1, -3, 1), (3, 0, 2), (5, -5, 3)):
+        cell = tuple(r - o for r, o in zip(region, SIGHT_ORIGIN))
+        objects[cell] = [(tuple(r * 320.0 + 100.0 for r in region), 1)]
+    return world_file([STONE, GRASS, (GLASS, 1, 1, 1, 1)], zones, objects, origin=SIGHT_ORIGIN, size=SIGHT_SIZE)
 
 
 # Feet positions (the eye is 10 units higher), pitch and yaw.
@@ -375,11 +381,6 @@ SIGHT_VIEWS = [
     (800.0, 690.0, 500.0, -60.0, -90.0),    # above the world, looking down
     (1100.0, -700.0, 700.0, 0.0, -90.0),    # inside the stone, along +x
 ]
-
-NO_OBJECTS = """
-function lua_getNbObjects() return 0 end
-"""
-
 
 SIGHT_REPORT = {"CUBEWORLD_TEST_SIGHT_REPORT": "1"}
 
@@ -395,16 +396,19 @@ def test_sight_pictures_with_and_without_culling_are_identical():
     change the pictures."""
     world = sight_world()
     sight_lines = []
-    compare_configurations("sight", world, SIGHT_VIEWS, NO_OBJECTS,
-                           configurations=[("culled", SIGHT_REPORT), CONFIGURATIONS[2]], sight_lines=sight_lines)
+    shots, lines = compare_configurations("sight", world, SIGHT_VIEWS, COUNTED_OBJECTS,
+                                          configurations=[("culled", SIGHT_REPORT), CONFIGURATIONS[2]],
+                                          sight_lines=sight_lines)
     check(max(left_out(sight_lines)) > 0, "no region was left out: %r" % sight_lines)
+    # Inside the tunnel every object in range is drawn, those in regions left out too.
+    check("lua print: view 1 shown, objects drawn in the frame 5" in lines, "lines: %r" % lines)
     # Each fault leaves out a region that shows: counting the glass as
     # opaque, the grass block seen through both windows; letting no line of
     # sight pass between two faces, stone of the next regions seen between
     # the tunnel's faces (29 pixels).
     for fault, view in (("opaque-blended", SIGHT_VIEWS[3]), ("gaps-ignored", SIGHT_VIEWS[1])):
         try:
-            compare_configurations("sight-" + fault, world, [view], NO_OBJECTS, configurations=[
+            compare_configurations("sight-" + fault, world, [view], COUNTED_OBJECTS, configurations=[
                 (fault, {"CUBEWORLD_TEST_SIGHT_FAULT": fault}), CONFIGURATIONS[2]])
         except CaseFailure as failure:
             check("pixels differ" in str(failure), "unexpected failure: %s" % failure)

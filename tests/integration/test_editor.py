@@ -64,6 +64,13 @@ def dialog_shown(image):
     return white >= 30
 
 
+def notice_shown(image):
+    """White text at the start of the bottom line: a command's result (or
+    the dialog's prompt)."""
+    white = sum(1 for y in range(572, 592) for x in range(10, 200, 2) if min(image.pixel(x, y)) >= 200)
+    return white >= 20
+
+
 def menu_button_shown(image):
     """The white "Menu" at the top right: the editor's overlay is on screen."""
     white = sum(1 for y in range(4, 26) for x in range(702, 790) if min(image.pixel(x, y)) >= 230)
@@ -246,6 +253,95 @@ def test_the_dialog_adds_a_type_from_typed_names_and_refuses_a_missing_picture()
         game.wait_for_line("Could not create new cube aggregate type, missing file : stone.png_none")
         types, _, _ = read_world(save(game))
         check(types == [STONE, ["grass_top.png"] * 6], "cube types: %s" % types)
+        game.key("Escape", "q")
+        game.expect_exit(0)
+
+
+def test_a_picture_that_cannot_be_read_is_refused_and_the_unsaved_box_survives():
+    from harness import DEMO_DIR
+    with open(os.path.join(DEMO_DIR, "cube_textures", "dirt.png"), "rb") as f:
+        cut = f.read()[:200]
+    broken = {"cube_textures/broken.png": cut, "cube_shadowed_textures/broken.png": cut}
+    with Game(files=DATA_FILES, write=dict(broken, **{"world.dat": EMPTY_WORLD, "world.lua": EDITOR_SCRIPT})) as game:
+        enter_editor(game)
+        # A box not saved yet.
+        game.key("space", "Left", "Prior", "Up", "space")
+        refusals = [
+            ("broken.png", "Could not create new cube aggregate type, picture broken.png in cube_textures/ "
+                           "cannot be read (read_png_file : cannot load png file)"),
+            ("../world.lua", "Could not create new cube aggregate type, picture ../world.lua in cube_textures/ "
+                             "leaves the picture folder"),
+        ]
+        for name, line in refusals:
+            open_dialog(game)
+            game.type(name)
+            game.key(*(["Return"] * 6))
+            game.key("y", "y", "y", "y")
+            game.wait_for_line(line)
+            # The reason on the bottom line, where the dialog's prompt was.
+            image = game.wait_for_screen(notice_shown, "the reason on the notice line")
+        keep_screenshot(image, "editor-unreadable-picture.png")
+        types, zones, _ = read_world(save(game))
+        check(types == [STONE], "cube types: %s" % types)
+        check(zones == [((5.0, 5.0, 5.0), (10.0, 10.0, 10.0), 0)], "zones in world.dat: %s" % zones)
+        check(not any(l.startswith("Add cube type") for l in game.lines()), "a type was added")
+        game.key("Escape", "q")
+        game.expect_exit(0)
+
+
+def test_a_commands_result_shows_on_the_notice_line_until_the_next_key():
+    with editor_game() as game:
+        enter_editor(game)
+        game.wait_for_screen(menu_button_shown, "the Menu button")
+        check(not notice_shown(game.screenshot()), "the bottom line shows something before any command")
+        game.key("ctrl+v")
+        game.wait_for_line("Could not paste, nothing was copied")
+        image = game.wait_for_screen(notice_shown, "the refused paste on the notice line")
+        keep_screenshot(image, "editor-refused-paste.png")
+        game.key("i")
+        game.wait_for_screen(lambda i: not notice_shown(i), "the notice line cleared by a key")
+        game.key("ctrl+z")
+        game.wait_for_line("Nothing to undo")
+        game.wait_for_screen(notice_shown, "the refused undo on the notice line")
+        game.key("Escape", "q")
+        game.expect_exit(0)
+
+
+def test_every_entry_of_the_largest_menus_is_inside_the_window_and_clickable():
+    """Generate landscapes is wider than the window: its texts are drawn
+    smaller at full width, and being taller than the room below its parent
+    it moves up. Thirteen cube types do not fit one column: the second
+    column holds 12 and 13."""
+    from harness import DEMO_DIR
+    names = sorted(os.listdir(os.path.join(DEMO_DIR, "cube_textures")))[:13]
+    with editor_game(world_file([[n] * 6 for n in names], {})) as game:
+        enter_editor(game)
+        game.wait_for_screen(menu_button_shown, "the Menu button")
+        # Generate landscapes: 800 wide at x = 0, 530 high moved up to y = 70.
+        # Its last entry (32 x 32 regions) finds no height map.
+        game.click(750, 15)
+        game.click(*entry_point(MENU_X, MENU_Y, 3))
+        game.wait_frames()
+        keep_screenshot(game.screenshot(), "editor-largest-menu.png")
+        game.click(30, 70 + TITLE_HEIGHT + 9 * ENTRY_HEIGHT + 20)
+        # "Missing heightmap file!" opens 50 pixels right of and below it, in
+        # its place: "Ok" closes it (a click that missed would leave a menu
+        # under the next clicks, and the box below would get another type).
+        game.click(*entry_point(50, 120, 0))
+        # Select a cube type: 11 rows, 580 high, moved up from y = 150 to 20.
+        game.click(750, 15)
+        game.click(*entry_point(MENU_X, MENU_Y, 1))
+        game.click(*entry_point(MENU_X + 50, MENU_Y + 50, 0))
+        widest = max(text_width(str(i)) for i in range(1, 14))
+        width = max(text_width("Select a cube type") + 40, 2 * (widest + 30 + 20 + 40))
+        game.click(200 + width // 2 + 20, 20 + TITLE_HEIGHT + ENTRY_HEIGHT + 20)  # "13"
+        game.wait_frames()
+        keep_screenshot(game.screenshot(), "editor-cube-types-in-columns.png")
+        # A box of the type chosen.
+        game.key("space", "Left", "Prior", "Up", "space")
+        types, zones, _ = read_world(save(game))
+        check(zones == [((5.0, 5.0, 5.0), (10.0, 10.0, 10.0), 12)], "zones in world.dat: %s" % zones)
+        check(not any("Free unused texture" in l for l in game.lines()), "a type lost its textures while editing")
         game.key("Escape", "q")
         game.expect_exit(0)
 
@@ -556,6 +652,84 @@ def test_the_demo_house_copied_and_pasted_across_a_border_is_saved_cell_for_cell
     check(len(coin) == 1 and int(copied.group(2)) == 1, "the coin in the house: %s" % coin)
     expected_coin = ((coin[0][0][0] + 240.0, coin[0][0][1], coin[0][0][2]), coin[0][1])
     check(new_objects == [expected_coin], "pasted objects: %s" % new_objects)
+
+
+def _select_demo_house(game):
+    """Marks the demo house's box, (4, 0, -23) to (15, 8, -12), with the
+    cursor ending on its far corner; the first view: left arrow +x, up +z."""
+    game.key(*(["Left"] * 4))
+    game.key_down("F2")
+    game.key("Down")
+    game.key_up("F2")
+    game.key(*(["Down"] * 7 + ["space"] + ["Left"] * 11 + ["Prior"] * 8 + ["Up"] * 11))
+
+
+def test_pastes_replace_turn_and_go_through_a_prefab_and_a_load():
+    """The demo house copied, turned, saved as a prefab; pasted twice at one
+    place (the world of one paste, no cell twice); Ctrl+R asks on the
+    prompt line; after a load the prefab comes back into the clipboard and
+    pastes with its types matched."""
+    target = (28, 0, -23)
+    with Game(files=SHELL_FILES) as game:
+        past_the_help_picture(game)
+        game.key("a")
+        game.wait_for_screen(menu_button_shown, "the editor's overlay")
+        _select_demo_house(game)
+        game.key("ctrl+c")
+        copied = game.wait_for_line(re.compile(r"^Copied (\d+) zones, (\d+) objects$"))
+        game.key("ctrl+t")
+        game.wait_for_line("Clipboard turned a quarter: size 11 8 11")
+        game.key("ctrl+p")
+        game.type("hut")
+        game.key("Return")
+        saved = game.wait_for_line(re.compile(r"^Saved prefab prefabs/hut\.dat: (\d+) zones, (\d+) objects, "
+                                              r"size 11 8 11$"))
+        check(saved.group(1) == copied.group(1) and saved.group(2) == copied.group(2), saved.group(0))
+        check(os.path.isfile(os.path.join(game.dir, "prefabs", "hut.dat")), "no prefab file")
+
+        game.key(*(["Left"] * 13 + ["Next"] * 8 + ["Down"] * 11 + ["ctrl+v"]))
+        pasted = "Pasted %s zones, %s objects at 28 0 -23" % (copied.group(1), copied.group(2))
+        game.wait_for_line(pasted)
+        _, once_zones, once_objects = read_world(save(game))
+        game.key("ctrl+v")
+        game.wait_for_line(pasted)
+        _, twice_zones, twice_objects = read_world(save(game))
+        check(Counter(twice_zones) == Counter(once_zones), "a second paste at one place changed the world")
+        check(Counter(twice_objects) == Counter(once_objects), "a second paste doubled objects")
+        box = cells_in_box(twice_zones, target, (target[0] + 11, 8, target[2] + 11))
+        check("overlap" not in box.values(), "a cell of the pasted box is covered twice")
+
+        # A load keeps the clipboard; the prefab comes back into it.
+        game.key("l")
+        game.wait_for_line("==== Loading world done")
+        game.key("ctrl+o", "Return")
+        game.wait_for_line(re.compile(r"^Loaded prefab prefabs/hut\.dat into the clipboard: %s zones, %s objects, "
+                                      r"size 11 \d+ 11$" % (copied.group(1), copied.group(2))))
+        game.key_down("F2")
+        game.key("Prior")
+        game.key_up("F2")
+        game.key("ctrl+v")
+        game.wait_for_line("Pasted %s zones, %s objects at 28 16 -23" % (copied.group(1), copied.group(2)))
+        game.wait_handled()
+        keep_screenshot(game.screenshot(), "prefab_pasted.png")
+        _, zones, _ = read_world(save(game))
+        # Ctrl+R asks; the type at the cursor is offered, the answer typed
+        # over it ('a' is text for the prompt, not the mode switch).
+        game.key("ctrl+r")
+        game.key("BackSpace", "BackSpace", "a", "BackSpace", "2")
+        game.wait_handled()
+        prompt = game.screenshot()
+        keep_screenshot(prompt, "replace_prompt.png")
+        game.key("Return")
+        game.wait_for_line(re.compile(r"^(Replaced cube aggregate type 2 by 1 in \d+ zones|"
+                                      r"Could not replace, cube aggregate type 2 is the current type)$"))
+
+        game.key("Escape", "q")
+        game.expect_exit(0)
+    high = cells_in_box(zones, (28, 16, -23), (39, 24, -12))
+    low = cells_in_box(zones, target, (39, 8, -12))
+    check(len(high) > 300 and "overlap" not in high.values(), "the prefab's paste: %d cells" % len(high))
+    check({(x, y - 16, z): k for (x, y, z), k in high.items()} == low, "the prefab pasted other cells than the copy")
 
 
 # ------------------------------------------------------------ the pointer

@@ -2,7 +2,10 @@
 // box, through the editor's keys on a world without a window.
 #include "editor/Editor3D.h"
 #include "input/KeyboardManager.h"
+#include "core/RegularFile.h"
+#include "world/BoxContentFile.h"
 #include "world/BoxEditing.h"
+#include "world/WorldFileReader.h"
 #include "world/CubeTypeDescription.h"
 #include "world/WorldFileWriter.h"
 #include "world/ZoneCreation.h"
@@ -13,7 +16,10 @@
 
 #include <GL/freeglut.h>
 
+#include <filesystem>
 #include <map>
+#include <set>
+#include <unistd.h>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -21,6 +27,7 @@
 namespace {
 
 constexpr int CTRL_C = 3, CTRL_X = 24, CTRL_V = 22, CTRL_R = 18, UNDO = 26, REDO = 25;
+constexpr int CTRL_T = 20, CTRL_F = 6, CTRL_G = 7, CTRL_P = 16, CTRL_O = 15;
 constexpr int F4 = KEY_F1 + 3;
 constexpr int NOTHING = -1, OVERLAP = -2;
 
@@ -351,23 +358,36 @@ TEST_F(ClipboardTest, AnEmptyBoxPastesNothing) {
   EXPECT_EQ(editor.history.nbUndoSteps(), 0u);
 }
 
-// Ctrl+R: type current + 1 becomes the current type inside the box, split
-// at the box's faces; the parts outside and other types stay.
+// Ctrl+R asks which type to replace (the type at the cursor offered);
+// Enter replaces it by the current type inside the box, split at the box's
+// faces; the parts outside and other types stay.
 TEST_F(ClipboardTest, ReplaceInsideABoxAcrossRegionsChangesOnlyThePartsInside) {
-  editor.currentCubeType = 0;  // type 1 becomes 0
+  editor.currentCubeType = 0;  // type 2 (index 1) becomes 1
   const CellBox around = CellBox::between(Int3(20, -3, -5), Int3(45, 6, 10));
   const CellTypes aroundBefore = cellTypes(h.indexator(), around);
   const std::vector<uint8_t> before = fileBytes(h);
-  const CellBox box = CellBox::between(Int3(30, 1, 0), Int3(34, 3, 5));
+  // Marked from its far corner to a cell of the wall.
+  const Int3 far(34, 3, 5);
   CoutCapture out;
-  onBox(box.lo, box.hi, CTRL_R);
+  editor.cursor = far;
+  key(' ');
+  editor.cursor = Int3(31, 1, 2);
+  key(CTRL_R);
+  EXPECT_FALSE(editor.isMarking);
+  ASSERT_TRUE(editor.takesEveryKey());
+  EXPECT_EQ(editor.prompt.question, "Replace which cube type by type 1? ");
+  EXPECT_EQ(editor.prompt.answer, "2");
+  EXPECT_EQ(out.text(), "");
+  key(13);
+  EXPECT_FALSE(editor.takesEveryKey());
   // The wall's two pieces on both sides of the border.
   EXPECT_EQ(out.text(), "Replaced cube aggregate type 2 by 1 in 2 zones\n");
-  EXPECT_FALSE(editor.isMarking);
+  EXPECT_EQ(editor.notice, "Replaced cube aggregate type 2 by 1 in 2 zones");
+  const CellBox replaced = CellBox::between(Int3(31, 1, 2), far);
   const CellTypes aroundAfter = cellTypes(h.indexator(), around);
   for (const auto& [cell, type] : aroundBefore) {
     const Int3 c(std::get<0>(cell), std::get<1>(cell), std::get<2>(cell));
-    const bool inBox = c >= box.lo && c < box.hi;
+    const bool inBox = c >= replaced.lo && c < replaced.hi;
     EXPECT_EQ(aroundAfter.at(cell), inBox && type == 1 ? 0 : type);
   }
   expectZonesInTheirRegions(h.indexator());
@@ -379,19 +399,263 @@ TEST_F(ClipboardTest, ReplaceInsideABoxAcrossRegionsChangesOnlyThePartsInside) {
   EXPECT_TRUE(fileBytes(h) == after);
 }
 
+// Any type by any type: the post's type 3 by the floor's type 1 in the
+// cursor's region; answers that name no other type refuse; Escape asks
+// nothing more.
 TEST_F(ClipboardTest, ReplaceWithoutAMarkTakesTheCursorsRegion) {
-  editor.currentCubeType = 0;
-  editor.cursor = Int3(10, 0, 10);  // region (0, 0, 0): the wall's piece x < 32
+  struct Case {
+    const char* answer;
+    int current;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"9", 0, "Could not replace, there is no cube aggregate type \"9\"\n"},
+      {"", 0, "Could not replace, there is no cube aggregate type \"\"\n"},
+      {"0", 0, "Could not replace, there is no cube aggregate type \"0\"\n"},
+      {"x1", 0, "Could not replace, there is no cube aggregate type \"x1\"\n"},
+      {" 1 ", 0, "Could not replace, cube aggregate type 1 is the current type\n"},
+      {"3", 0, "Replaced cube aggregate type 3 by 1 in 1 zones\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    editor.currentCubeType = c.current;
+    editor.cursor = Int3(10, 0, 10);  // region (0, 0, 0), on no zone
+    key(CTRL_R);
+    EXPECT_EQ(editor.prompt.answer, "");
+    editor.prompt.answer = c.answer;
+    CoutCapture out;
+    key(13);
+    EXPECT_EQ(out.text(), c.line);
+  }
+  const CellTypes post = cellTypes(h.indexator(), CellBox::between(Int3(30, 0, 4), Int3(31, 2, 5)));
+  for (const auto& [cell, type] : post) EXPECT_EQ(type, 0);
+  EXPECT_EQ(editor.history.nbUndoSteps(), 1u);
+  // Escape: no line, no change.
+  const std::vector<uint8_t> before = fileBytes(h);
   CoutCapture out;
+  editor.cursor = Int3(29, 1, 2);
   key(CTRL_R);
-  EXPECT_EQ(out.text(), "Replaced cube aggregate type 2 by 1 in 1 zones\n");
-  const CellTypes wall = cellTypes(h.indexator(), CellBox::between(Int3(28, 0, 2), Int3(36, 3, 3)));
-  for (const auto& [cell, type] : wall) EXPECT_EQ(type, std::get<0>(cell) < 32 ? 0 : 1);
-  // With the last type current there is no next one.
-  editor.currentCubeType = 2;
+  key(27);
+  EXPECT_FALSE(editor.takesEveryKey());
+  key(13);
+  EXPECT_EQ(out.text(), "");
+  EXPECT_TRUE(fileBytes(h) == before);
+}
+
+// Ctrl+T turns the clipboard, Ctrl+F and Ctrl+G mirror it; the next paste
+// puts down the turned box. Four turns paste as none.
+TEST_F(ClipboardTest, TurningAndMirroringTheClipboardChangeTheNextPaste) {
+  CoutCapture out;
+  key(CTRL_T);
+  EXPECT_EQ(out.text(), "Could not turn the clipboard, nothing was copied\n");
+  onBox(house.lo, house.hi, CTRL_C);
+  const BoxContent copied = editor.clipboard.content();
   out.clear();
-  key(CTRL_R);
-  EXPECT_EQ(out.text(), "Could not replace, there is no cube aggregate type 4\n");
+  key(CTRL_T);
+  key(CTRL_F);
+  key(CTRL_G);
+  EXPECT_EQ(out.text(),
+            "Clipboard turned a quarter: size 5 5 10\n"
+            "Clipboard mirrored along x: size 5 5 10\n"
+            "Clipboard mirrored along z: size 5 5 10\n");
+  EXPECT_EQ(editor.notice, "Clipboard mirrored along z: size 5 5 10");
+  const Int3 at(100, 0, 100);
+  pasteAt(at);
+  // Turned and mirrored on both axes: cell (x, y, z) of the copy is at
+  // (4 - z, y, x) of the paste.
+  const CellTypes original = cellTypes(h.indexator(), house);
+  const CellTypes pasted = cellTypes(h.indexator(), CellBox{at, at + Int3(5, 5, 10)});
+  for (const auto& [cell, type] : original) {
+    const int x = std::get<0>(cell) - house.lo.x(), y = std::get<1>(cell) - house.lo.y(),
+              z = std::get<2>(cell) - house.lo.z();
+    EXPECT_EQ(pasted.at(Cell(at.x() + 4 - z, at.y() + y, at.z() + x)), type);
+  }
+  const auto objects = objectsIn(h.indexator(), CellBox{at, at + Int3(5, 5, 10)});
+  ASSERT_EQ(objects.size(), 1u);
+  // The object in cell (3, 1, 3) of the copy, at (5, 0, 5) in it: in cell
+  // (1, 1, 3), at the same place in the cell.
+  EXPECT_EQ(objects[0]->position, Float3(at) * 10.f + Float3(15.f, 10.f, 35.f));
+  key(CTRL_G);
+  key(CTRL_F);
+  for (int i = 0; i < 3; ++i) key(CTRL_T);
+  const BoxContent back = editor.clipboard.content();
+  EXPECT_EQ(back.size, copied.size);
+  ASSERT_EQ(back.zones.size(), copied.zones.size());
+  for (size_t i = 0; i < back.zones.size(); ++i) {
+    EXPECT_EQ(back.zones[i].cells.lo, copied.zones[i].cells.lo);
+    EXPECT_EQ(back.zones[i].cells.hi, copied.zones[i].cells.hi);
+  }
+  EXPECT_EQ(back.objects[0].offset, copied.objects[0].offset);
+}
+
+// The clipboard outlives a load: a world whose types are others (one
+// alike) takes the paste, the alike type reused, the others appended.
+TEST_F(ClipboardTest, TheClipboardPastesIntoAWorldLoadedAfterTheCopy) {
+  onBox(house.lo, house.hi, CTRL_C);
+  ScopedScratchFolder game;
+  CurrentFolder inGame(game.path());
+  for (int t = 0; t < 3; ++t)
+    for (const char* folder : {"cube_textures/", "cube_shadowed_textures/"})
+      for (const char* face : {"top", "bottom", "front", "back", "left", "right"})
+        game.write(std::string(folder) + "t" + std::to_string(t) + "_" + face + ".png", "");
+  // The other world: the floor's and the wall's types, and the post's
+  // names on a type that is not solid (another type).
+  BoxContent types;
+  for (int t = 0; t < 3; ++t)
+    types.types.push_back(CubeTypeDescription::of(h.world->getCubeTypeManager().peekCubeType(t)));
+  types.types[2].collidable = false;
+  const std::vector<uint8_t> bytes = boxContentWorldFile(types, 32);
+  game.write("world.dat", std::string(bytes.begin(), bytes.end()));
+  CoutCapture out;
+  key('l');
+  ASSERT_EQ(h.world->getNbCubeType(), 3);
+  out.clear();
+  pasteAt(Int3(0, 0, 0));
+  EXPECT_EQ(out.text(),
+            "Add cube type with t2_top.png, etc. and collidable = 1\n"
+            "Pasted 5 zones, 1 objects at 0 0 0, 1 cube aggregate types added\n");
+  const CellTypes pasted = cellTypes(h.indexator(), CellBox{Int3(0, 0, 0), house.size()});
+  EXPECT_EQ(pasted.at(Cell(3, 1, 3)), 3);  // the post: appended
+  EXPECT_EQ(pasted.at(Cell(1, 1, 1)), 1);  // the wall: t1 reused
+  EXPECT_EQ(pasted.at(Cell(1, 0, 1)), 0);  // the floor: t0 reused
+}
+
+// Ctrl+P saves the clipboard as prefabs/NAME.dat, a world file the game
+// loads; Ctrl+O loads one into the clipboard, which pastes it. Names that
+// leave the folder, links, missing and broken files are refused with one
+// line and the session goes on.
+TEST_F(ClipboardTest, PrefabsAreSavedAndLoadedThroughThePrompt) {
+  ScopedScratchFolder game;
+  CurrentFolder inGame(game.path());
+  const auto answer = [&](int command, const std::string& text) {
+    key(command);
+    ASSERT_TRUE(editor.prompt.isOpen());
+    editor.prompt.answer = text;
+    key(13);
+  };
+  CoutCapture out;
+  key(CTRL_P);
+  EXPECT_EQ(out.text(), "Could not save prefab, nothing was copied\n");
+  EXPECT_FALSE(editor.prompt.isOpen());
+  onBox(house.lo, house.hi, CTRL_C);
+  const CellTypes original = cellTypes(h.indexator(), house);
+  out.clear();
+  answer(CTRL_P, "house.dat");
+  EXPECT_EQ(out.text(), "Saved prefab prefabs/house.dat: 5 zones, 1 objects, size 10 5 5\n");
+  // The next prompt offers the name given last.
+  key(CTRL_O);
+  EXPECT_EQ(editor.prompt.answer, "house");
+  key(27);
+
+  // The file holds the copied cells, the box at cell (0, 0, 0).
+  {
+    std::vector<uint8_t> bytes;
+    RegularFile file("prefabs/house.dat");
+    ASSERT_TRUE(file.readAll(bytes));
+    WorldFileReader reader(bytes.data(), bytes.size());
+    const BoxContent saved = readBoxContent(reader);
+    std::set<Cell> savedCells, copiedCells;
+    for (const BoxContent::Zone& zone : saved.zones)
+      for (int x = zone.cells.lo.x(); x < zone.cells.hi.x(); ++x)
+        for (int y = zone.cells.lo.y(); y < zone.cells.hi.y(); ++y)
+          for (int z = zone.cells.lo.z(); z < zone.cells.hi.z(); ++z) savedCells.insert(Cell(x, y, z));
+    for (const auto& [cell, type] : original)
+      if (type != NOTHING)
+        copiedCells.insert(
+            Cell(std::get<0>(cell) - house.lo.x(), std::get<1>(cell) - house.lo.y(), std::get<2>(cell) - house.lo.z()));
+    EXPECT_EQ(savedCells, copiedCells);
+  }
+
+  // Another clipboard, then the prefab back, pasted elsewhere.
+  editor.cursor = Int3(0, 50, 0);
+  key(CTRL_C);
+  out.clear();
+  answer(CTRL_O, "house");
+  // The box of the prefab's zones and objects: the copy's empty top layer
+  // is not kept.
+  EXPECT_EQ(out.text(), "Loaded prefab prefabs/house.dat into the clipboard: 5 zones, 1 objects, size 10 4 5\n");
+  const Int3 at(200, 0, 200);
+  const Int3 kept(10, 4, 5);
+  pasteAt(at);
+  EXPECT_EQ(cellTypes(h.indexator(), CellBox{at, at + kept}),
+            shifted(cellTypes(h.indexator(), CellBox{house.lo, house.lo + kept}), at - house.lo));
+  EXPECT_EQ(objectsIn(h.indexator(), CellBox{at, at + kept}).size(), 1u);
+
+  // Refusals: each one line; the clipboard keeps the house.
+  game.write("prefabs/broken.dat", "WORLD\1\0\0\0\7");
+  game.write("outside.dat", "");
+  ASSERT_EQ(::symlink("../outside.dat", (game.path() + "/prefabs/link.dat").c_str()), 0);
+  struct Case {
+    int command;
+    const char* name;
+    const char* line;
+  };
+  const Case cases[] = {
+      {CTRL_P, "../world", "Could not save prefab \"../world\", a name is a plain file name in prefabs/\n"},
+      {CTRL_P, "", "Could not save prefab \"\", a name is a plain file name in prefabs/\n"},
+      {CTRL_O, "/etc/passwd", "Could not load prefab \"/etc/passwd\", a name is a plain file name in prefabs/\n"},
+      {CTRL_O, ".hidden", "Could not load prefab \".hidden\", a name is a plain file name in prefabs/\n"},
+      {CTRL_O, "none", "Could not load prefab prefabs/none.dat, no such file\n"},
+      {CTRL_O, "link", "Could not load prefab prefabs/link.dat, it is not a plain file\n"},
+      {CTRL_O, "broken",
+       "Could not load prefab prefabs/broken.dat, it is not a world file the game reads (the reason is on standard "
+       "error)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    out.clear();
+    answer(c.command, c.name);
+    EXPECT_EQ(out.text(), c.line);
+    EXPECT_EQ(editor.clipboard.getSize(), kept);
+  }
+  EXPECT_FALSE(std::filesystem::exists(game.path() + "/world.dat"));
+}
+
+// A voxel model in prefabs/ loads into the clipboard as its box content:
+// its colour pictures written, its types appended at the paste.
+TEST_F(ClipboardTest, AVoxelModelLoadsIntoTheClipboardAndPastes) {
+  ScopedScratchFolder game;
+  CurrentFolder inGame(game.path());
+  const auto i32 = [](uint32_t v) {
+    std::string bytes;
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>(v >> (8 * i));
+    return bytes;
+  };
+  // A 2 x 3 x 1 model (z up), two voxels of palette colour 1 at y = 0.
+  const std::string sizeChunk = "SIZE" + i32(12) + i32(0) + i32(2) + i32(3) + i32(1);
+  const std::string voxels = "XYZI" + i32(12) + i32(0) + i32(2) + std::string("\0\0\0\1\1\0\0\1", 8);
+  game.write("prefabs/bar.vox", "VOX " + i32(150) + "MAIN" + i32(0) +
+                                    i32(static_cast<uint32_t>(sizeChunk.size() + voxels.size())) + sizeChunk + voxels);
+  game.write("prefabs/bad.vox", "VOZ 1234");
+  const auto answer = [&](const std::string& text) {
+    key(CTRL_O);
+    editor.prompt.answer = text;
+    key(13);
+  };
+  CoutCapture out;
+  answer("bar.vox");
+  // Its box as the model's size gives it, turned z up: 2 x 1 x 3.
+  EXPECT_EQ(out.text(),
+            "Loaded prefab prefabs/bar.vox into the clipboard: 1 zones, 0 objects, size 2 1 3, 2 colour "
+            "pictures written\n");
+  EXPECT_EQ(editor.prompt.answer, "bar.vox");
+  out.clear();
+  pasteAt(Int3(100, 0, 100));
+  const std::string text = out.text();
+  EXPECT_NE(text.find("Pasted 1 zones, 0 objects at 100 0 100, 1 cube aggregate types added\n"), std::string::npos)
+      << text;
+  const CellTypes pasted = cellTypes(h.indexator(), CellBox{Int3(100, 0, 100), Int3(102, 1, 103)});
+  EXPECT_EQ(pasted.at(Cell(100, 0, 102)), 3);
+  EXPECT_EQ(pasted.at(Cell(101, 0, 102)), 3);
+  EXPECT_EQ(pasted.at(Cell(100, 0, 100)), NOTHING);
+  out.clear();
+  answer("bad.vox");
+  EXPECT_EQ(out.text(),
+            "Could not load prefab prefabs/bad.vox: byte 0: not a voxel model (it does not start with \"VOX \")\n");
+  out.clear();
+  answer("../bar.vox");
+  EXPECT_EQ(out.text(), "Could not load prefab \"../bar.vox\", a name is a plain file name in prefabs/\n");
+  EXPECT_EQ(editor.clipboard.getSize(), Int3(2, 1, 3));
 }
 
 // The toolkit's F4 has the low byte of Ctrl+C: only the whole code copies.

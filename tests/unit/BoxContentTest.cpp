@@ -229,7 +229,21 @@ TEST(BoxContentTest, PlacingReplacesWhatLiesInTheBox) {
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, (std::vector<int32_t>{4, 7, 8}));
   }
-  // Beyond the world's bounds nothing changes.
+  // An empty content clears its box, without growing the table.
+  BoxContent air;
+  air.size = Int3(2, 2, 2);
+  const Int3 extentBefore = h.indexator().tableRegionSize;
+  const BoxPlacement cleared = placeBoxContent(*h.world, air, Int3(20, -1, 20));
+  EXPECT_TRUE(cleared.placed);
+  EXPECT_EQ(cleared.nbZonesRemoved, 1);
+  const CellTypes afterAir = worldCells(h.indexator(), Int3(0, 0, 0));
+  for (int x = 20; x < 22; ++x)
+    for (int z = 20; z < 22; ++z) EXPECT_EQ(afterAir.count(Cell(x, -1, z)), 0u);
+  EXPECT_EQ(afterAir.count(Cell(19, -1, 20)), 1u);
+  EXPECT_EQ(placeBoxContent(*h.world, air, Int3(1000, 1000, 1000)).nbZonesRemoved, 0);
+  EXPECT_EQ(h.indexator().tableRegionSize, extentBefore);
+  // Beyond the world's bounds nothing changes, an empty content neither.
+  EXPECT_FALSE(placeBoxContent(*h.world, air, Int3(0, -2147483647, 0)).placed);
   WorldFileWriter before2;
   h.world->writeWorld(before2);
   EXPECT_FALSE(placeBoxContent(*h.world, content, Int3(WorldIndexator::MAX_REGION_INDEX * 32 + 30, 0, 0)).placed);

@@ -1,4 +1,5 @@
 #include "editor/CubeTypeDialog.h"
+#include "editor/EditorPrompt.h"
 #include "text/FontMetrics.h"
 
 #include <gtest/gtest.h>
@@ -134,3 +135,42 @@ TEST(CubeTypeDialogDeathTest, StepBeyondTheLastQuestion) {
 }
 
 }  // namespace
+
+// The prompt line: typed text with the text entry's keys, Enter answers,
+// Escape cancels.
+TEST(EditorPromptTest, AnswersAreTypedAndGivenOrTakenBack) {
+  const FontMetrics font = fullFont();
+  EditorPrompt prompt;
+  prompt.open(EditorPrompt::Purpose::SavePrefab, "Name: ", "hut");
+  EXPECT_TRUE(prompt.isOpen());
+  for (char c : std::string("s2"))
+    EXPECT_EQ(prompt.handleKey(static_cast<unsigned char>(c), font), EditorPrompt::Outcome::Asking);
+  prompt.handleKey(8, font);
+  EXPECT_EQ(prompt.answer, "huts");
+  EXPECT_EQ(prompt.handleKey(13, font), EditorPrompt::Outcome::Answered);
+  EXPECT_FALSE(prompt.isOpen());
+  prompt.open(EditorPrompt::Purpose::LoadPrefab, "Name: ", "");
+  EXPECT_EQ(prompt.handleKey(27, font), EditorPrompt::Outcome::Cancelled);
+  EXPECT_FALSE(prompt.isOpen());
+}
+
+TEST(EditorPromptTest, TypeNumbersAndPrefabNames) {
+  const std::pair<const char*, int> numbers[] = {{"1", 0},
+                                                 {" 3 ", 2},
+                                                 {"4", 3},
+                                                 {"5", -1},
+                                                 {"0", -1},
+                                                 {"", -1},
+                                                 {"  ", -1},
+                                                 {"-1", -1},
+                                                 {"2a", -1},
+                                                 {"1 2", -1},
+                                                 {"99999999999999999999", -1}};
+  for (const auto& [text, index] : numbers) EXPECT_EQ(parseCubeTypeNumber(text, 4), index) << text;
+  const std::pair<const char*, bool> names[] = {
+      {"house", true},   {"my house 2", true}, {"a.b", true},      {"", false},     {"../world", false}, {"a/b", false},
+      {"/tmp/x", false}, {"..", false},        {".hidden", false}, {"a\\b", false}, {"tab\there", false}};
+  for (const auto& [name, plain] : names) EXPECT_EQ(isPlainPrefabName(name), plain) << name;
+  EXPECT_FALSE(isPlainPrefabName(std::string(101, 'a')));
+  EXPECT_TRUE(isPlainPrefabName(std::string(100, 'a')));
+}

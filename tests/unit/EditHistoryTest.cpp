@@ -169,6 +169,9 @@ TEST_F(HistoryTest, UndoAllGivesTheFileOfBeforeAndRedoAllTheFileOfAfter) {
     key(' ');
     at(Int3(4, 5, 4));
     key(18);
+    // Type 2 (the tower's) by type 1.
+    editor.prompt.answer = "2";
+    key(13);
   };
   // A load between edits: the world saved after the box comes back over
   // the cleared region.
@@ -543,6 +546,31 @@ TEST(EditHistoryFile, ExitRemovesTheFileAndTheNextStartWhatAKillLeft) {
   EXPECT_EQ(stat(killed.c_str(), &info), 0);
   EditHistory next({EditHistory::DEFAULT_BYTE_BUDGET, folder.path(), -1});
   EXPECT_NE(stat(killed.c_str(), &info), 0) << "not removed by the next start: " << killed;
+}
+
+// Where no history file can be made the history says so once and keeps to
+// its memory budget by dropping the oldest steps, as before there was a file.
+TEST(EditHistoryFile, WithoutAFolderToWriteInTheMemoryBudgetDropsTheOldest) {
+  HeadlessWorld h;
+  const int type = h.addType();
+  const ScopedScratchFolder folder;
+  const std::string missing = folder.pathOf("no such folder");
+  EditHistory history({1, missing, -1});
+  CoutCapture out;
+  for (int i = 0; i < 3; ++i) {
+    history.begin(h.indexator());
+    createZones(*h.world, Int3(2 * i, 0, 0), Int3(2 * i + 1, 1, 1), type);
+    ASSERT_TRUE(history.commit(h.indexator(), "zone " + std::to_string(i)));
+  }
+  EXPECT_EQ(history.nbUndoSteps(), 1u);
+  EXPECT_EQ(history.nbStepsOnDisk(), 0u);
+  EXPECT_EQ(out.text(), "Undo history: no history file in " + missing +
+                            " (No such file or directory), older steps stay in memory\n"
+                            "Undo history: the 1 oldest steps are dropped to stay within 1 bytes\n"
+                            "Undo history: the 1 oldest steps are dropped to stay within 1 bytes\n");
+  std::string label;
+  ASSERT_TRUE(history.undo(h.indexator(), label));
+  EXPECT_EQ(label, "zone 2");
 }
 
 // A start removes the history files of runs that no longer exist, and only

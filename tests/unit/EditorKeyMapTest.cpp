@@ -78,6 +78,14 @@ TEST(EditorKeyMap, KeyAndHeldKeysGiveTheCommand) {
       {22, "", C::Paste, 0},
       {22, "F2", C::PasteAlongView, 0},
       {18, "", C::ReplaceCubeType, 0},
+      {20, "", C::TurnClipboard, 0},
+      {6, "", C::MirrorClipboardX, 0},
+      {7, "F2", C::MirrorClipboardZ, 0},
+      {16, "", C::SavePrefab, 0},
+      {15, "", C::LoadPrefab, 0},
+      // F7 and F8 have the low bytes of Ctrl+F and Ctrl+G.
+      {KEY_F1 + 6, "", C::MoveCursor, 0},
+      {KEY_F1 + 7, "", C::MoveCursor, 0},
       // F4 and F3 + F4: the low byte of Ctrl+C, but not its code.
       {KEY_F1 + 3, "", C::MoveCursor, 0},
       {KEY_F1 + 3, "F3", C::MoveCursor, 0},
