@@ -27,6 +27,8 @@
 #include "world/WorldRegion.h"
 #include "world/ZoneCreation.h"
 
+#include <png.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -54,8 +56,10 @@ const unsigned char KEYS[] = {
     'i',      'l',       's',    'm',      'q',         'r',           'x', 't', 'a', 'z', 26,
     25,       27,        13,     'y',      'n',         'p',           3,   24,  22,  18,
 };
-// Picture names the dialog can be answered with: present, and missing.
-const char* const NAMES[] = {"a.png", "b.png", "missing.png", ""};
+// Picture names the dialog can be answered with: pictures that load, a cut
+// one, a corrupt one, missing ones, and names that leave the folder.
+const char* const NAMES[] = {"a.png", "b.png",        "cut.png", "corrupt.png", "missing.png",
+                             "",      "../world.dat", "out.png", "/a.png"};
 
 class Input {
  public:
@@ -147,7 +151,7 @@ class EditSession {
 
  private:
   void command(Input& input) {
-    switch (input.next() % 8) {
+    switch (input.next() % 9) {
       case 0:
       case 1: {
         const unsigned char key = KEYS[input.next() % sizeof KEYS];
@@ -160,6 +164,7 @@ class EditSession {
       case 5: press(input.next() % 2 == 0 ? 26 : 25, EditorHeldKeys()); break;
       case 6: closeMenu(input.next()); break;
       case 7: scriptChange(input.next()); break;
+      case 8: runDialog(input); break;
     }
   }
 
@@ -201,6 +206,34 @@ class EditSession {
     editor.dialog.text = name;
     editor.dialog.cursor = static_cast<int>(editor.dialog.text.size());
     press(13, EditorHeldKeys());
+  }
+
+  // The whole cube type dialog, adding or modifying: six names, the three
+  // options and the collidable answer. A type that comes out of it holds
+  // only pictures that load.
+  void runDialog(Input& input) {
+    const uint8_t how = input.next();
+    EditorHeldKeys f3;
+    f3.f3 = true;
+    if (!editor.dialog.isOpen()) press((how & 1) != 0 ? 'm' : 'q', f3);
+    if (!editor.dialog.isOpen()) return;
+    const std::vector<CubeFaceNames> before = typeNames();
+    while (editor.dialog.isOpen() && editor.dialog.step < CubeTypeDialog::FIRST_OPTION_QUESTION)
+      answerName(NAMES[input.next() % (sizeof NAMES / sizeof NAMES[0])]);
+    for (int bit = 1; editor.dialog.isOpen(); ++bit) press((how >> bit) & 1 ? 'y' : 'n', EditorHeldKeys());
+    const std::vector<CubeFaceNames> after = typeNames();
+    for (size_t i = 0; i < after.size(); ++i) {
+      if (i < before.size() && after[i] == before[i]) continue;
+      for (const std::string& name : after[i])
+        if (name != "a.png" && name != "b.png") fuzzFinding("a cube type was made with the picture " + name);
+    }
+  }
+
+  std::vector<CubeFaceNames> typeNames() {
+    std::vector<CubeFaceNames> names;
+    CubeTypeManager& types = world.getCubeTypeManager();
+    for (int i = 0; i < types.getNbCubeType(); ++i) names.push_back(types.peekCubeType(i).textureNames);
+    return names;
   }
 
   void moveCursor(uint8_t move) {
@@ -271,13 +304,49 @@ class EditSession {
   int shadowPasses = 0;
 };
 
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+// A 4 x 4 RGB picture in PNG.
+std::vector<uint8_t> smallPng(uint8_t shade) {
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png)) != 0) fuzzFinding("cannot make a picture");
+  png_set_write_fn(png, &out, appendBytes, nullptr);
+  png_set_IHDR(png, info, 4, 4, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<uint8_t> row(12);
+  for (int y = 0; y < 4; ++y) {
+    for (size_t x = 0; x < row.size(); ++x) row[x] = static_cast<uint8_t>(shade + 17 * y + 5 * x);
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// Both picture folders: two pictures that load, one cut short, one whose
+// image data is damaged, and a link to the world file outside.
 void writePictures(const ScratchFolder& scratch) {
   static bool written = false;
   if (written) return;
   written = true;
+  const std::vector<uint8_t> a = smallPng(10), b = smallPng(90);
+  std::vector<uint8_t> corrupt = b;
+  for (size_t i = corrupt.size() - 24; i < corrupt.size() - 16; ++i) corrupt[i] ^= 0x5A;
   for (const char* folder : {"cube_textures", "cube_shadowed_textures"}) {
+    const std::string prefix = std::string(folder) + "/";
     std::filesystem::create_directories(scratch.absolutePath() + "/" + folder);
-    for (const char* name : {"a.png", "b.png"}) scratch.write(std::string(folder) + "/" + name, nullptr, 0);
+    scratch.write(prefix + "a.png", a.data(), a.size());
+    scratch.write(prefix + "b.png", b.data(), b.size());
+    scratch.write(prefix + "cut.png", a.data(), a.size() / 2);
+    scratch.write(prefix + "corrupt.png", corrupt.data(), corrupt.size());
+    std::error_code ignored;
+    std::filesystem::create_symlink("../world.dat", scratch.absolutePath() + "/" + prefix + "out.png", ignored);
   }
 }
 

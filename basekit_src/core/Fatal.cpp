@@ -80,7 +80,11 @@ void setFatalEndHandler(FatalEndHandler handler) { fatalEndHandler = handler; }
 
 FatalEndHandler getFatalEndHandler() { return fatalEndHandler; }
 
-void setThreadFatalDeferHandler(FatalDeferHandler handler) { threadFatalDeferHandler = handler; }
+FatalDeferHandler setThreadFatalDeferHandler(FatalDeferHandler handler) {
+  const FatalDeferHandler previous = threadFatalDeferHandler;
+  threadFatalDeferHandler = handler;
+  return previous;
+}
 
 void setFatalContextWriter(FatalContextWriter writer) { fatalContextWriter = writer; }
 

@@ -26,8 +26,9 @@ FatalEndHandler getFatalEndHandler();
 // A thread that works for another can take over its own reports: the
 // handler receives the report text instead of it being shown, and must not
 // return (a worker pool unwinds its task). Set per thread; null for none.
+// Gives back the handler it replaces.
 using FatalDeferHandler = void (*)(const std::string& report);
-void setThreadFatalDeferHandler(FatalDeferHandler handler);
+FatalDeferHandler setThreadFatalDeferHandler(FatalDeferHandler handler);
 
 // Shows a report composed by fatalReportText and ends as fatalError does.
 [[noreturn]] void endWithFatalReport(const std::string& report);

@@ -50,14 +50,10 @@ DecodedPicture readPicture(std::FILE* file, const std::string& path, bool verbos
   static const char* const TAGS[] = {"(jpeg)", "(png)", "(tga)"};
   if (verbose && format != ImageFormat::Unknown) std::cout << TAGS[static_cast<int>(format)] << std::flush;
   switch (format) {
-    case ImageFormat::Jpeg:
-      return loadJpeg(file);
-    case ImageFormat::Png:
-      return read_png_file(file);
-    case ImageFormat::Tga:
-      return readTgaTopDown(file);
-    case ImageFormat::Unknown:
-      break;
+    case ImageFormat::Jpeg: return loadJpeg(file);
+    case ImageFormat::Png: return read_png_file(file);
+    case ImageFormat::Tga: return readTgaTopDown(file);
+    case ImageFormat::Unknown: break;
   }
   FAIL(("loadImage : File format not recognised" + path).c_str());
 }
@@ -75,8 +71,8 @@ LoadedImage finishPicture(DecodedPicture picture, bool verbose) {
   image.height = powerOfTwoAtLeast(picture.height);
   const bool stretched = image.width != picture.width || image.height != picture.height;
   if (stretched) {
-    scaleImage(picture.pixels.data(), picture.width, picture.height, picture.components, image.width,
-               image.height, image.pixels);
+    scaleImage(picture.pixels.data(), picture.width, picture.height, picture.components, image.width, image.height,
+               image.pixels);
   } else {
     image.pixels = std::move(picture.pixels);
   }
@@ -88,7 +84,38 @@ LoadedImage finishPicture(DecodedPicture picture, bool verbose) {
   return image;
 }
 
+// A report taken over while a picture is tried.
+struct RefusedPicture {
+  std::string report;
+};
+
+[[noreturn]] void refusePicture(const std::string& report) { throw RefusedPicture{report}; }
+
+// The text after `label` up to the end of its line; empty without it.
+std::string reportField(const std::string& report, const std::string& label) {
+  const size_t start = report.find(label);
+  if (start == std::string::npos) return "";
+  const size_t from = start + label.size();
+  return report.substr(from, report.find('\n', from) - from);
+}
+
 }  // namespace
+
+std::string imageLoadFailure(const std::string& path) {
+  const FatalDeferHandler previous = setThreadFatalDeferHandler(refusePicture);
+  std::string reason;
+  try {
+    loadImage(path, false);
+  } catch (const RefusedPicture& refused) {
+    reason = reportField(refused.report, "\nMessage: ");
+    if (reason.empty()) reason = reportField(refused.report, "\nCondition: ");
+  } catch (...) {
+    setThreadFatalDeferHandler(previous);
+    throw;
+  }
+  setThreadFatalDeferHandler(previous);
+  return reason;
+}
 
 ImageFormat imageFormatOf(const std::string& path) {
   if (hasExtension(path, ".jpg", ".JPG") || hasExtension(path, ".jpeg", ".JPEG")) return ImageFormat::Jpeg;

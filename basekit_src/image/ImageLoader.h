@@ -24,6 +24,11 @@ LoadedImage loadImage(const std::string& path, bool verbose);
 // in memory streams here).
 LoadedImage loadImageFromFile(std::FILE* file, const std::string& path, bool verbose);
 
+// Why loadImage (quiet) would end through the fatal report for `path`: the
+// report's message (or its condition when it has none); empty when the
+// picture loads. The readers' own lines still go to standard error.
+std::string imageLoadFailure(const std::string& path);
+
 enum class ImageFormat { Jpeg, Png, Tga, Unknown };
 
 // The reader a file name selects: .jpg/.jpeg and .png all small or all

@@ -1,8 +1,13 @@
 #include "editor/CubeTypeDialog.h"
 
 #include "core/Fatal.h"
+#include "image/ImageLoader.h"
 #include "text/EditText.h"
 #include "text/FontMetrics.h"
+
+#include <climits>
+#include <cstdlib>
+#include <sstream>
 
 namespace {
 
@@ -78,10 +83,61 @@ std::string CubeTypeDialog::answerText(int question) const {
   return textureOptions[static_cast<size_t>(question - FIRST_OPTION_QUESTION)] == 0 ? "yes" : "no";
 }
 
+const char* const FACE_PICTURE_FOLDERS[2] = {"cube_textures/", "cube_shadowed_textures/"};
+
 int firstMissingFacePicture(const CubeFaceNames& names, const std::function<bool(const std::string&)>& exists) {
   for (int i = 0; i < NB_CUBE_FACES; ++i) {
     const std::string& name = names[static_cast<size_t>(i)];
-    if (!exists("cube_textures/" + name) || !exists("cube_shadowed_textures/" + name)) return i;
+    for (const char* folder : FACE_PICTURE_FOLDERS)
+      if (!exists(folder + name)) return i;
   }
   return -1;
+}
+
+namespace {
+
+bool hasParentPart(const std::string& name) {
+  std::istringstream parts(name);
+  std::string part;
+  while (std::getline(parts, part, '/'))
+    if (part == "..") return true;
+  return false;
+}
+
+// The path with every link followed; empty when it cannot be resolved.
+std::string resolvedPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : std::string();
+}
+
+const char* const LEAVES_FOLDER = "leaves the picture folder";
+
+}  // namespace
+
+std::string facePictureNameProblem(const std::string&, const std::string& name) {
+  if ((!name.empty() && name[0] == '/') || hasParentPart(name)) return LEAVES_FOLDER;
+  return "";
+}
+
+std::string facePictureProblem(const std::string& folder, const std::string& name) {
+  const std::string base = resolvedPath(folder);
+  const std::string picture = resolvedPath(folder + name);
+  if (base.empty() || picture.compare(0, base.size() + 1, base + "/") != 0) return LEAVES_FOLDER;
+  const std::string failure = imageLoadFailure(folder + name);
+  return failure.empty() ? failure : "cannot be read (" + failure + ")";
+}
+
+FacePictureRefusal firstRefusedFacePicture(
+    const CubeFaceNames& names, const std::function<std::string(const std::string&, const std::string&)>& problem) {
+  FacePictureRefusal refusal;
+  for (int i = 0; i < NB_CUBE_FACES; ++i)
+    for (const char* folder : FACE_PICTURE_FOLDERS) {
+      std::string reason = problem(folder, names[static_cast<size_t>(i)]);
+      if (reason.empty()) continue;
+      refusal.face = i;
+      refusal.folder = folder;
+      refusal.reason = std::move(reason);
+      return refusal;
+    }
+  return refusal;
 }

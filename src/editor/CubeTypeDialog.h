@@ -55,3 +55,29 @@ class CubeTypeDialog {
 // in "cube_textures/" and then "cube_shadowed_textures/" (a cube type loads
 // both); -1 when all twelve exist.
 int firstMissingFacePicture(const CubeFaceNames& names, const std::function<bool(const std::string&)>& exists);
+
+// The folders a cube type reads its face pictures from, in that order.
+extern const char* const FACE_PICTURE_FOLDERS[2];
+
+// Why a face picture name leaves its folder by itself (an absolute path, a
+// ".." part), as a phrase after the name; empty when it does not. The same
+// for both folders.
+std::string facePictureNameProblem(const std::string& folder, const std::string& name);
+
+// Why the existing picture `name` of `folder` (one of FACE_PICTURE_FOLDERS)
+// cannot be a face picture: it is a link to outside the folder, or it does
+// not decode as a cube type will load it; a phrase after the name, empty
+// when it can be used.
+std::string facePictureProblem(const std::string& folder, const std::string& name);
+
+struct FacePictureRefusal {
+  // -1 when every picture can be used.
+  int face = -1;
+  std::string folder;
+  std::string reason;
+};
+
+// The first face picture that `problem` (folder, name) refuses, tested in
+// face order, each in both folders.
+FacePictureRefusal firstRefusedFacePicture(
+    const CubeFaceNames& names, const std::function<std::string(const std::string&, const std::string&)>& problem);

@@ -151,6 +151,9 @@ class Editor3D {
   void handleDialogKey(unsigned char key);
   void finishDialog();
   bool dialogTypeStillExists() const;
+  // Reports a refused picture (`failed`: what could not be done); false
+  // when nothing was refused.
+  bool refusePicture(const std::string& failed, const FacePictureRefusal& refused);
   void startDialog(bool modify);
   void selectLastButOneCubeType();
   void removeLastCubeType(bool selectLastButOne);
@@ -199,6 +202,7 @@ class Editor3D {
   void drawPrompt(Font& font, int y);
   // Counts a frame of the notice; true once it has been shown long enough.
   bool noticeExpired();
+  void drawNotice(Font& drawFont, int w, int h);
   bool routePress(const MouseEvent& event, int nbObjectTypes);
   bool isOverMenuButton(Int2 pixel) const;
 

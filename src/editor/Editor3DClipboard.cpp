@@ -59,7 +59,8 @@ void Editor3D::copyBox(bool cut) {
   const char* verb = cut ? "cut" : "copy";
   const CellBox box = commandBox(false);
   if (box.isFlat()) {
-    reportResult(std::string("Could not ") + verb + ", the marked box has no cells (its corners share an x, y or z)");
+    reportResult(std::string("Could not ") + verb + ", the marked box has no cells (its corners share an x, y or z)",
+                 std::string("Could not ") + verb + ", the marked box has no cells");
     return;
   }
   clipboard.copyFrom(indexedWorld->getWorldIndexator(), indexedWorld->getCubeTypeManager(), box);
@@ -85,8 +86,9 @@ void Editor3D::paste(bool alongView) {
   for (const CubeTypeDescription& type : match.toAppend) {
     const int missing = firstMissingFacePicture(type.names, fileExists);
     if (missing < 0) continue;
-    reportResult("Could not paste, missing picture " + type.names[static_cast<size_t>(missing)] +
-                 " of a cube aggregate type the world lacks");
+    const std::string& picture = type.names[static_cast<size_t>(missing)];
+    reportResult("Could not paste, missing picture " + picture + " of a cube aggregate type the world lacks",
+                 "Could not paste, missing picture " + picture);
     return;
   }
   // Stacking goes the way the up arrow moves the cursor: away from the camera.
@@ -114,7 +116,8 @@ void Editor3D::askReplaceCubeType() {
     return;
   }
   if (box.isFlat()) {
-    reportResult("Could not replace, the marked box has no cells (its corners share an x, y or z)");
+    reportResult("Could not replace, the marked box has no cells (its corners share an x, y or z)",
+                 "Could not replace, the marked box has no cells");
     return;
   }
   const int atCursor = cubeTypeAtCell(indexedWorld->getWorldIndexator(), cursor, nbCubeTypes());

@@ -100,15 +100,19 @@ void Editor3D::finishDialog() {
     return;
   }
   const CubeFaceNames& names = dialog.textureNames;
-  // Modifying tests the pictures too: a type with a missing picture would
-  // end the program when its textures load.
+  const std::string failed = dialog.modifiesCurrent
+                                 ? "Could not modify cube aggregate type " + intToString(dialogTypeIndex + 1)
+                                 : std::string("Could not create new cube aggregate type");
+  // Modifying tests the pictures too: a type with a picture that cannot be
+  // loaded would end the program when its textures load.
+  if (refusePicture(failed, firstRefusedFacePicture(names, facePictureNameProblem))) return;
   const int missing = firstMissingFacePicture(names, fileExists);
   if (missing >= 0) {
     const std::string& name = names[static_cast<size_t>(missing)];
-    reportResult("Could not create new cube aggregate type, missing file : " + name,
-                 "Missing picture " + name + ": nothing changed");
+    reportResult(failed + ", missing file : " + name, "Missing picture " + name + ": nothing changed");
     return;
   }
+  if (refusePicture(failed, firstRefusedFacePicture(names, facePictureProblem))) return;
   const bool collidable = dialog.collidable != 0;
   if (dialog.modifiesCurrent) {
     indexedWorld->getCubeType(dialogTypeIndex)
@@ -119,4 +123,12 @@ void Editor3D::finishDialog() {
     currentCubeType = nbCubeTypes() - 1;
   }
   indexedWorld->getWorldIndexator().dropAllGeometry();
+}
+
+bool Editor3D::refusePicture(const std::string& failed, const FacePictureRefusal& refused) {
+  if (refused.face < 0) return false;
+  const std::string& name = dialog.textureNames[static_cast<size_t>(refused.face)];
+  reportResult(failed + ", picture " + name + " in " + refused.folder + " " + refused.reason,
+               refused.folder + name + " " + refused.reason);
+  return true;
 }

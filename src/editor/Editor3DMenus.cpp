@@ -26,12 +26,15 @@ EditorMenu& Editor3D::openMenu(const EditorMenu* parent, const std::string& titl
   EditorMenu& menu = *openMenus.back();
   fillMenu(menu);
   keepInsideWindow(menu);
+  // A new menu opens where all of it can be seen.
+  menu.keepInside(windowSize);
   return menu;
 }
 
 void Editor3D::keepInsideWindow(EditorMenu& menu) {
-  // The width the drawing will give it, so that the close box is where it shows.
-  if (font != nullptr) menu.updateWidth(font->getMetrics());
+  // The layout the drawing will give it, so that the close box is where it
+  // shows.
+  if (font != nullptr) menu.updateWidth(font->getMetrics(), windowSize);
   menu.keepTitleBarInside(windowSize);
 }
 

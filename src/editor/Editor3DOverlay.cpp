@@ -33,7 +33,10 @@ const Float2 TEXT_SCALE(1.f, 1.f);
 constexpr std::chrono::seconds NOTICE_DURATION(3);
 constexpr int NOTICE_MIN_FRAMES = 30;
 constexpr int CURSOR_CELL_MARGIN = 10;
-constexpr int CURSOR_CELL_Y = 35;
+constexpr int MENU_BUTTON_WIDTH = 100;
+// The bottom lines: the script object type above the notice line.
+constexpr int UPPER_BOTTOM_LINE = 50;
+constexpr int NOTICE_LINE = 30;
 
 void setColor(Color4 c) { glColor4ub(c.r, c.g, c.b, c.a); }
 
@@ -91,6 +94,14 @@ bool Editor3D::noticeExpired() {
   return noticeFrames > NOTICE_MIN_FRAMES && now - noticeShownAt > NOTICE_DURATION;
 }
 
+// A notice wider than the window is drawn smaller, to be read whole.
+void Editor3D::drawNotice(Font& drawFont, int w, int h) {
+  const int room = w - 20;
+  const int natural = drawFont.getTextWidth(-1, notice, 1.f);
+  const float scale = natural > room && natural > 0 ? static_cast<float>(room) / static_cast<float>(natural) : 1.f;
+  drawFont.drawText(Float2(scale, scale), notice.c_str(), 10, h - NOTICE_LINE);
+}
+
 // The question and the answer being typed, with the text entry's caret.
 void Editor3D::drawPrompt(Font& drawFont, int y) {
   const Int2 end = drawFont.drawText(TEXT_SCALE, prompt.question.c_str(), 10, y);
@@ -112,29 +123,23 @@ void Editor3D::drawOverlay(Font& drawFont, int nbObjectTypes) {
   Scene2D::drawRect(Int2(w - 100, 0), Int2(w, 30), true);
   setColor(COLOR_WHITE);
   drawFont.drawText(TEXT_SCALE, "Menu", w - 100, 0);
-  // Under the button, right-aligned: a place no designed line and neither
-  // the demo's nor the starter's script text uses. Menus draw over it.
+  // On the button's line, left of it: above the dialog's first question
+  // line and the starter's text, clear of the axis cross at the bottom
+  // right.
   const std::string cell = cursorCellText(cursor);
-  drawFont.drawText(TEXT_SCALE, cell.c_str(), w - CURSOR_CELL_MARGIN - drawFont.getTextWidth(-1, cell, 1.f),
-                    CURSOR_CELL_Y);
-  windowSize = deviceManager->windowSize;
-  for (const std::unique_ptr<EditorMenu>& menu : openMenus) {
-    menu->updateWidth(drawFont.getMetrics());
-    menu->keepTitleBarInside(windowSize);
-    menu->draw(drawFont);
-  }
+  const int cellRight = w - MENU_BUTTON_WIDTH - CURSOR_CELL_MARGIN;
+  drawFont.drawText(TEXT_SCALE, cell.c_str(), cellRight - drawFont.getTextWidth(-1, cell, 1.f), 0);
 
   setColor(COLOR_WHITE);
   if (!dialog.isOpen()) {
     const std::string objects = intToString(currentScriptObjectType) + " / " + intToString(nbObjectTypes);
-    drawFont.drawText(TEXT_SCALE, objects.c_str(), 10, h - 50);
+    drawFont.drawText(TEXT_SCALE, objects.c_str(), 10, h - UPPER_BOTTOM_LINE);
     CubeTypeManager& types = indexedWorld->getCubeTypeManager();
     const int count = types.getNbCubeType();
     if (count >= 1) {
-      for (int i = 0; i < count; ++i) {
-        CubeType* type = types.getCubeType(i);
-        type->shownInEditor = false;
-      }
+      // Every type counts as used (the lookup marks it) while the overlay
+      // shows: none loses its textures while the editor is on.
+      for (int i = 0; i < count; ++i) types.getCubeType(i)->shownInEditor = false;
       CHECK(currentCubeType >= 0 && currentCubeType < indexedWorld->getNbCubeType());
       CubeType* current = types.getCubeType(currentCubeType);
       current->loadTextures();
@@ -152,9 +157,9 @@ void Editor3D::drawOverlay(Font& drawFont, int nbObjectTypes) {
     }
     if (noticeExpired()) notice.clear();
     if (prompt.isOpen())
-      drawPrompt(drawFont, h - 30);
+      drawPrompt(drawFont, h - NOTICE_LINE);
     else if (!notice.empty())
-      drawFont.drawText(TEXT_SCALE, notice.c_str(), 10, h - 30);
+      drawNotice(drawFont, w, h);
   } else {
     CHECK_AS(dialog.step <= CubeTypeDialog::NB_QUESTIONS, "false");
     const int lineHeight = drawFont.getPictureHeight();
@@ -171,9 +176,17 @@ void Editor3D::drawOverlay(Font& drawFont, int nbObjectTypes) {
         textEntry->draw(1.f);
       }
     }
-    drawFont.drawText(TEXT_SCALE, CubeTypeDialog::prompt(dialog.step), 10, h - 30);
+    drawFont.drawText(TEXT_SCALE, CubeTypeDialog::prompt(dialog.step), 10, h - NOTICE_LINE);
   }
   drawAxisCross(drawFont);
+  // The menus last, over every line and picture of the overlay: each entry
+  // can be read wherever the menu lies.
+  windowSize = deviceManager->windowSize;
+  for (const std::unique_ptr<EditorMenu>& menu : openMenus) {
+    menu->updateWidth(drawFont.getMetrics(), windowSize);
+    menu->keepTitleBarInside(windowSize);
+    menu->draw(drawFont);
+  }
   setColor(remembered);
 }
 

@@ -67,15 +67,16 @@ void Editor3D::askPrefabName(bool save) {
     return;
   }
   if (save)
-    prompt.open(EditorPrompt::Purpose::SavePrefab, "Save the clipboard as prefabs/NAME.dat, NAME: ", lastPrefabName);
+    prompt.open(EditorPrompt::Purpose::SavePrefab, "Save the clipboard as prefab: ", lastPrefabName);
   else
-    prompt.open(EditorPrompt::Purpose::LoadPrefab, "Load into the clipboard prefabs/NAME.dat, NAME: ", lastPrefabName);
+    prompt.open(EditorPrompt::Purpose::LoadPrefab, "Load prefab into the clipboard: ", lastPrefabName);
 }
 
 void Editor3D::savePrefab(const std::string& answer) {
   const std::string name = prefabName(answer);
   if (!isPlainPrefabName(name)) {
-    reportResult("Could not save prefab \"" + answer + "\", a name is a plain file name in prefabs/");
+    reportResult("Could not save prefab \"" + answer + "\", a name is a plain file name in prefabs/",
+                 "Not a plain prefab name: nothing saved");
     return;
   }
   lastPrefabName = name;
@@ -85,17 +86,19 @@ void Editor3D::savePrefab(const std::string& answer) {
     return;
   }
   if (!saveBoxContentFile(clipboard.content(), path, regionCubes())) {
-    reportResult("Could not save prefab " + path + " (the reason is on standard error)");
+    reportResult("Could not save prefab " + path + " (the reason is on standard error)", "Could not save " + path);
     return;
   }
-  reportResult("Saved prefab " + path + ": " + contentText(clipboard.content()));
+  reportResult("Saved prefab " + path + ": " + contentText(clipboard.content()),
+               "Saved " + path + ", size " + sizeText(clipboard.getSize()));
 }
 
 void Editor3D::loadPrefab(const std::string& answer) {
   const bool voxel = isVoxFileName(answer);
   const std::string name = voxel ? answer.substr(0, answer.size() - 4) : prefabName(answer);
   if (!isPlainPrefabName(name)) {
-    reportResult("Could not load prefab \"" + answer + "\", a name is a plain file name in prefabs/");
+    reportResult("Could not load prefab \"" + answer + "\", a name is a plain file name in prefabs/",
+                 "Not a plain prefab name: nothing loaded");
     return;
   }
   lastPrefabName = voxel ? answer : name;
@@ -116,30 +119,32 @@ void Editor3D::loadPrefab(const std::string& answer) {
   }
   BoxContent content;
   if (!readPrefab(path, content)) {
-    reportResult("Could not load prefab " + path +
-                 ", it is not a world file the game reads (the reason is on "
-                 "standard error)");
+    reportResult(
+        "Could not load prefab " + path + ", it is not a world file the game reads (the reason is on standard error)",
+        "Not a world file: " + path);
     return;
   }
   clipboard.hold(std::move(content));
-  reportResult("Loaded prefab " + path + " into the clipboard: " + contentText(clipboard.content()));
+  reportResult("Loaded prefab " + path + " into the clipboard: " + contentText(clipboard.content()),
+               "Clipboard: " + path + ", size " + sizeText(clipboard.getSize()));
 }
 
 void Editor3D::loadVoxelModel(const std::string& path) {
   VoxContent model;
   std::string error;
   if (!loadVoxContentFile(path, model, error)) {
-    reportResult("Could not load prefab " + path + ": " + error);
+    reportResult("Could not load prefab " + path + ": " + error, "Could not load " + path + " (see the log)");
     return;
   }
   // Pasting appends a type per colour: its pictures must be there first.
   int nbPictures = 0;
   const std::string problem = writeMissingVoxPictures(".", model.colours, nbPictures);
   if (!problem.empty()) {
-    reportResult("Could not load prefab " + path + ": " + problem);
+    reportResult("Could not load prefab " + path + ": " + problem, "Could not load " + path + " (see the log)");
     return;
   }
   clipboard.hold(std::move(model.content));
   reportResult("Loaded prefab " + path + " into the clipboard: " + contentText(clipboard.content()) + ", " +
-               intToString(nbPictures) + " colour pictures written");
+                   intToString(nbPictures) + " colour pictures written",
+               "Clipboard: " + path + ", size " + sizeText(clipboard.getSize()));
 }

@@ -43,7 +43,10 @@ EditorMenu::~EditorMenu() {
   for (auto& icon : entryIcons) SpriteManager::releaseSprite(icon.second);
 }
 
-void EditorMenu::addEntry(const std::string& text) { entries.push_back(text); }
+void EditorMenu::addEntry(const std::string& text) {
+  entries.push_back(text);
+  if (columns == 1) rows = static_cast<int>(entries.size());
+}
 
 void EditorMenu::addIconEntry(const std::string& pictureFile, const std::string& text) {
   Sprite* icon = SpriteManager::createSprite(pictureFile, 1);
@@ -83,7 +86,10 @@ int EditorMenu::handleEvent(const MouseEvent& event) {
       strictlyBetween(event.y, y, y + CLOSE_BOX_SIZE))
     return CLOSED;
   if (inWidth && strictlyBetween(event.y, y + TITLE_HEIGHT, y + height())) {
-    selectedEntry = (event.y - y - TITLE_HEIGHT) / ENTRY_HEIGHT;
+    const int column = std::min((event.x - x) / columnWidth(), columns - 1);
+    const int entry = column * rows + (event.y - y - TITLE_HEIGHT) / ENTRY_HEIGHT;
+    if (entry >= static_cast<int>(entries.size())) return NOTHING;
+    selectedEntry = entry;
     return selectedEntry;
   }
   return NOTHING;
@@ -105,27 +111,58 @@ void EditorMenu::keepTitleBarInside(Int2 windowSize) {
   y = keptInside(y, TITLE_HEIGHT, windowSize.y());
 }
 
+void EditorMenu::keepInside(Int2 windowSize) {
+  if (windowSize.x() <= 0 || windowSize.y() <= 0) return;
+  if (width <= windowSize.x()) x = std::clamp(x, 0, windowSize.x() - width);
+  if (height() <= windowSize.y()) y = std::clamp(y, 0, windowSize.y() - height());
+  keepTitleBarInside(windowSize);
+}
+
+Int2 EditorMenu::entryCorner(int entry) const {
+  return Int2(x + entry / rows * columnWidth(), y + TITLE_HEIGHT + ENTRY_HEIGHT * (entry % rows));
+}
+
 int topmostMenuAt(const std::vector<std::unique_ptr<EditorMenu>>& menus, Int2 point) {
   for (int i = static_cast<int>(menus.size()) - 1; i >= 0; --i)
     if (menus[static_cast<size_t>(i)]->covers(point)) return i;
   return -1;
 }
 
-void EditorMenu::updateWidth(const FontMetrics& metrics) {
-  int widest = metrics.getTextWidth(-1, title, 1.f) + TEXT_MARGIN;
+void EditorMenu::updateWidth(const FontMetrics& metrics, Int2 windowSize) {
+  const int count = static_cast<int>(entries.size());
+  const int titleWidth = metrics.getTextWidth(-1, title, 1.f) + TEXT_MARGIN;
+  int widest = 0;
   for (const std::string& entry : entries) widest = std::max(widest, metrics.getTextWidth(-1, entry, 1.f));
-  width = widest + TEXT_MARGIN;
+  // As many rows as the window has room for; every entry in one column
+  // when it has room for all, or when nothing is known of it.
+  const int roomRows = (windowSize.y() - TITLE_HEIGHT) / ENTRY_HEIGHT;
+  rows = windowSize.y() > 0 && count > roomRows ? std::max(roomRows, 1) : count;
+  columns = rows > 0 ? (count + rows - 1) / rows : 1;
+  if (columns <= 1) {
+    columns = 1;
+    width = std::max(titleWidth, widest) + TEXT_MARGIN;
+  } else {
+    // Each column has the margins of a menu of its own, and room for icons.
+    const int iconRoom = entryIcons.empty() ? 0 : ICON_SIZE + TEXT_MARGIN;
+    width = std::max(titleWidth + TEXT_MARGIN, columns * (widest + iconRoom + 2 * TEXT_MARGIN));
+  }
+  textScale = 1.f;
+  if (windowSize.x() > 0 && width > windowSize.x()) {
+    // The texts keep their margins inside the narrower menu.
+    textScale = static_cast<float>(windowSize.x() - 2 * TEXT_MARGIN) / static_cast<float>(width - TEXT_MARGIN);
+    width = windowSize.x();
+  }
 }
 
 void EditorMenu::draw(Font& font) {
-  updateWidth(font.getMetrics());
   const Color4 shade{0, 0, 0, 128};
   glColor4ub(shade.r, shade.g, shade.b, shade.a);
   Scene2D::drawRect(Int2(x, y), Int2(x + width, y + height()), true);
   for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
     const int shift = i == selectedEntry ? 5 : 0;
-    const int top = y + TITLE_HEIGHT + ENTRY_HEIGHT * i;
-    Scene2D::drawRect(Int2(x + 10 + shift, top), Int2(x + width - 10 + shift, top + 40), true);
+    const Int2 corner = entryCorner(i);
+    Scene2D::drawRect(Int2(corner.x() + 10 + shift, corner.y()),
+                      Int2(corner.x() + columnWidth() - 10 + shift, corner.y() + 40), true);
   }
   glColor4ub(255, 255, 255, 255);
   glBegin(GL_LINES);
@@ -136,13 +173,16 @@ void EditorMenu::draw(Font& font) {
   glEnd();
   glEnable(GL_TEXTURE_2D);
 
-  const Float2 scale(1.f, 1.f);
+  const Float2 scale(textScale, textScale);
   font.drawText(scale, title.c_str(), x + 5, y + 5);
-  for (int i = 0; i < static_cast<int>(entries.size()); ++i)
-    font.drawText(scale, entries[static_cast<size_t>(i)].c_str(), x + 15, y + 35 + ENTRY_HEIGHT * i);
+  for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+    const Int2 corner = entryCorner(i);
+    font.drawText(scale, entries[static_cast<size_t>(i)].c_str(), corner.x() + 15, corner.y() + 5);
+  }
   for (auto& icon : entryIcons) {
     const std::string& text = entries[static_cast<size_t>(icon.first)];
-    icon.second->setPosition(x + font.getTextWidth(-1, text, 1.f) + 15, y + 35 + ENTRY_HEIGHT * icon.first);
+    const Int2 corner = entryCorner(icon.first);
+    icon.second->setPosition(corner.x() + font.getTextWidth(-1, text, textScale) + 15, corner.y() + 5);
     icon.second->draw();
   }
   if (picture != nullptr) {

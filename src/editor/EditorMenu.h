@@ -14,7 +14,9 @@ class Sprite;
 
 // A floating menu of the editor: a title bar with a close box, then one
 // 50-pixel row per entry, and an optional picture below. The title names
-// the menu; the editor picks every action by it.
+// the menu; the editor picks every action by it. A menu too tall for its
+// window shows its entries in columns, and one too wide draws its texts
+// smaller, so that every entry can be read and clicked inside the window.
 class EditorMenu {
  public:
   // Results of handleEvent besides an entry index.
@@ -41,17 +43,24 @@ class EditorMenu {
 
   // An entry index, or NOTHING, DRAGGED or CLOSED. Bounds are strict.
   int handleEvent(const MouseEvent& event);
-  // Width for the texts as the font measures them (the drawing does this).
-  void updateWidth(const FontMetrics& metrics);
+  // Width for the texts as the font measures them, one column at full size;
+  // given a window, the columns and the text size that fit the menu in it.
+  void updateWidth(const FontMetrics& metrics, Int2 windowSize = Int2(0, 0));
+  // Draws the menu as the last updateWidth laid it out.
   void draw(Font& font);
 
-  int height() const { return ENTRY_HEIGHT * static_cast<int>(entries.size()) + TITLE_HEIGHT; }
+  int height() const { return ENTRY_HEIGHT * rows + TITLE_HEIGHT; }
+  // Where entry i is drawn and clicked: its column's left edge and its top.
+  Int2 entryCorner(int entry) const;
   // Whether the point lies on what the menu draws: its box and its picture.
   bool covers(Int2 point) const;
   // Moves the menu so that its title bar and close box lie inside a window
   // of that size; on an axis where the window is too small for them, the
   // title bar covers the window's whole extent instead.
   void keepTitleBarInside(Int2 windowSize);
+  // Moves the menu so that all of it lies inside the window where it fits
+  // (its title bar at least, as keepTitleBarInside does).
+  void keepInside(Int2 windowSize);
 
   int x = 100;
   int y = 50;
@@ -63,6 +72,14 @@ class EditorMenu {
   bool isDragged = false;
   Sprite* picture = nullptr;
   std::map<int, Sprite*> entryIcons;
+  // The layout of updateWidth: entries per column (every entry in one
+  // column unless the window is too short), columns, and the text size.
+  int rows = 0;
+  int columns = 1;
+  float textScale = 1.f;
+
+ private:
+  int columnWidth() const { return width / columns; }
 };
 
 // The index of the menu drawn on top at the point (the last in list order

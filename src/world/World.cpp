@@ -111,10 +111,12 @@ void World::update(lua_State* script) {
 
   scriptHost().objectScript = script;
   CubeTypeManager& cubeTypes = indexedWorld->getCubeTypeManager();
-  cubeTypes.clearUsedFlags();
   scriptObjects().beginPass();
   indexedWorld->getWorldIndexator().manage();
+  // What the last frame looked up after its management pass counts too: the
+  // editor's overlay marks every type while it shows.
   cubeTypes.freeUnusedTextures();
+  cubeTypes.clearUsedFlags();
   scriptObjects().endPass();
   if (!editorMode && !fullscreenPictureShown && !editor->isPicking) player->update(*this);
 }

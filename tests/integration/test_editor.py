@@ -64,6 +64,13 @@ def dialog_shown(image):
     return white >= 30
 
 
+def notice_shown(image):
+    """White text at the start of the bottom line: a command's result (or
+    the dialog's prompt)."""
+    white = sum(1 for y in range(572, 592) for x in range(10, 200, 2) if min(image.pixel(x, y)) >= 200)
+    return white >= 20
+
+
 def menu_button_shown(image):
     """The white "Menu" at the top right: the editor's overlay is on screen."""
     white = sum(1 for y in range(4, 26) for x in range(702, 790) if min(image.pixel(x, y)) >= 230)
@@ -246,6 +253,95 @@ def test_the_dialog_adds_a_type_from_typed_names_and_refuses_a_missing_picture()
         game.wait_for_line("Could not create new cube aggregate type, missing file : stone.png_none")
         types, _, _ = read_world(save(game))
         check(types == [STONE, ["grass_top.png"] * 6], "cube types: %s" % types)
+        game.key("Escape", "q")
+        game.expect_exit(0)
+
+
+def test_a_picture_that_cannot_be_read_is_refused_and_the_unsaved_box_survives():
+    from harness import DEMO_DIR
+    with open(os.path.join(DEMO_DIR, "cube_textures", "dirt.png"), "rb") as f:
+        cut = f.read()[:200]
+    broken = {"cube_textures/broken.png": cut, "cube_shadowed_textures/broken.png": cut}
+    with Game(files=DATA_FILES, write=dict(broken, **{"world.dat": EMPTY_WORLD, "world.lua": EDITOR_SCRIPT})) as game:
+        enter_editor(game)
+        # A box not saved yet.
+        game.key("space", "Left", "Prior", "Up", "space")
+        refusals = [
+            ("broken.png", "Could not create new cube aggregate type, picture broken.png in cube_textures/ "
+                           "cannot be read (read_png_file : cannot load png file)"),
+            ("../world.lua", "Could not create new cube aggregate type, picture ../world.lua in cube_textures/ "
+                             "leaves the picture folder"),
+        ]
+        for name, line in refusals:
+            open_dialog(game)
+            game.type(name)
+            game.key(*(["Return"] * 6))
+            game.key("y", "y", "y", "y")
+            game.wait_for_line(line)
+            # The reason on the bottom line, where the dialog's prompt was.
+            image = game.wait_for_screen(notice_shown, "the reason on the notice line")
+        keep_screenshot(image, "editor-unreadable-picture.png")
+        types, zones, _ = read_world(save(game))
+        check(types == [STONE], "cube types: %s" % types)
+        check(zones == [((5.0, 5.0, 5.0), (10.0, 10.0, 10.0), 0)], "zones in world.dat: %s" % zones)
+        check(not any(l.startswith("Add cube type") for l in game.lines()), "a type was added")
+        game.key("Escape", "q")
+        game.expect_exit(0)
+
+
+def test_a_commands_result_shows_on_the_notice_line_until_the_next_key():
+    with editor_game() as game:
+        enter_editor(game)
+        game.wait_for_screen(menu_button_shown, "the Menu button")
+        check(not notice_shown(game.screenshot()), "the bottom line shows something before any command")
+        game.key("ctrl+v")
+        game.wait_for_line("Could not paste, nothing was copied")
+        image = game.wait_for_screen(notice_shown, "the refused paste on the notice line")
+        keep_screenshot(image, "editor-refused-paste.png")
+        game.key("i")
+        game.wait_for_screen(lambda i: not notice_shown(i), "the notice line cleared by a key")
+        game.key("ctrl+z")
+        game.wait_for_line("Nothing to undo")
+        game.wait_for_screen(notice_shown, "the refused undo on the notice line")
+        game.key("Escape", "q")
+        game.expect_exit(0)
+
+
+def test_every_entry_of_the_largest_menus_is_inside_the_window_and_clickable():
+    """Generate landscapes is wider than the window: its texts are drawn
+    smaller at full width, and being taller than the room below its parent
+    it moves up. Thirteen cube types do not fit one column: the second
+    column holds 12 and 13."""
+    from harness import DEMO_DIR
+    names = sorted(os.listdir(os.path.join(DEMO_DIR, "cube_textures")))[:13]
+    with editor_game(world_file([[n] * 6 for n in names], {})) as game:
+        enter_editor(game)
+        game.wait_for_screen(menu_button_shown, "the Menu button")
+        # Generate landscapes: 800 wide at x = 0, 530 high moved up to y = 70.
+        # Its last entry (32 x 32 regions) finds no height map.
+        game.click(750, 15)
+        game.click(*entry_point(MENU_X, MENU_Y, 3))
+        game.wait_frames()
+        keep_screenshot(game.screenshot(), "editor-largest-menu.png")
+        game.click(30, 70 + TITLE_HEIGHT + 9 * ENTRY_HEIGHT + 20)
+        # "Missing heightmap file!" opens 50 pixels right of and below it, in
+        # its place: "Ok" closes it (a click that missed would leave a menu
+        # under the next clicks, and the box below would get another type).
+        game.click(*entry_point(50, 120, 0))
+        # Select a cube type: 11 rows, 580 high, moved up from y = 150 to 20.
+        game.click(750, 15)
+        game.click(*entry_point(MENU_X, MENU_Y, 1))
+        game.click(*entry_point(MENU_X + 50, MENU_Y + 50, 0))
+        widest = max(text_width(str(i)) for i in range(1, 14))
+        width = max(text_width("Select a cube type") + 40, 2 * (widest + 30 + 20 + 40))
+        game.click(200 + width // 2 + 20, 20 + TITLE_HEIGHT + ENTRY_HEIGHT + 20)  # "13"
+        game.wait_frames()
+        keep_screenshot(game.screenshot(), "editor-cube-types-in-columns.png")
+        # A box of the type chosen.
+        game.key("space", "Left", "Prior", "Up", "space")
+        types, zones, _ = read_world(save(game))
+        check(zones == [((5.0, 5.0, 5.0), (10.0, 10.0, 10.0), 12)], "zones in world.dat: %s" % zones)
+        check(not any("Free unused texture" in l for l in game.lines()), "a type lost its textures while editing")
         game.key("Escape", "q")
         game.expect_exit(0)
 

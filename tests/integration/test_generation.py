@@ -43,11 +43,12 @@ def test_generated_regions_saved_by_the_game_equal_the_generators_run():
     with Game(files=DATA_FILES, write={"world.dat": WORLD, "world.lua": EDITOR_SCRIPT}) as game:
         enter_editor(game)
         # "Menu", "Generate landscapes" (replacing "Menu" at its position +
-        # (50, 50)), "Configure number of additional random cubes" (at home,
-        # left of "Generate landscapes"), "From 0 to 1000".
+        # (50, 50), moved up to y = 70 to fit the window's 600 pixels, and to
+        # x = 0, as wide as the window), "Configure number of additional
+        # random cubes" (at home), "From 0 to 1000".
         game.click(750, 15)
         game.click(*entry(MENU_X, MENU_Y, 3))
-        game.click(*entry(MENU_X + 50, MENU_Y + 50, 0))
+        game.click(*entry(0, 70, 0))
         game.click(*entry(MENU_X, MENU_Y, 6))
         # A frame handles its keys before its clicks: the setting must be
         # taken before the 'g' is sent.

@@ -38,16 +38,18 @@ EditorHeldKeys holding(bool f2, bool f3 = false) {
   return held;
 }
 
-// A scratch working folder holding face pictures (empty files) in both
-// picture folders, the current folder while it lives.
+// A scratch working folder holding face pictures (2 x 2 PNG pictures) in
+// both picture folders, the current folder while it lives.
 class ScratchFolderWithPictures {
  public:
   explicit ScratchFolderWithPictures(const std::vector<std::string>& names) : current(scratch.path()) {
+    const Bytes png = encodePng(pngFromPixels(2, 2, 3, patternBytes(12, 1)));
     for (const std::string pictures : {"cube_textures", "cube_shadowed_textures"}) {
       std::filesystem::create_directory(scratch.pathOf(pictures));
-      for (const std::string& name : names) scratch.write(pictures + "/" + name, "x");
+      for (const std::string& name : names) scratch.write(pictures + "/" + name, png);
     }
   }
+  const std::string& path() const { return scratch.path(); }
 
  private:
   ScopedScratchFolder scratch{"editor"};
@@ -267,7 +269,7 @@ TEST_F(EditorTest, ModifyingATypeTestsItsPicturesFirst) {
     const CubeType& type = h.world->getCubeTypeManager().peekCubeType(0);
     EXPECT_EQ(type.textureNames[0] == c.name, c.changes) << c.name;
     EXPECT_EQ(!type.collidable, c.changes) << c.name;
-    EXPECT_EQ(out.text().find(std::string("Could not create new cube aggregate type, missing file : ") + c.name) !=
+    EXPECT_EQ(out.text().find(std::string("Could not modify cube aggregate type 1, missing file : ") + c.name) !=
                   std::string::npos,
               !c.changes)
         << out.text();
@@ -280,6 +282,90 @@ TEST_F(EditorTest, ModifyingATypeTestsItsPicturesFirst) {
   keys({'y'});
   EXPECT_EQ(h.world->getNbCubeType(), 2);
   EXPECT_EQ(editor.currentCubeType, 1);
+}
+
+// A picture a cube type could not load is refused as a missing one is, for
+// adding and modifying alike: one line naming the picture, the folder and
+// the reason, the reason on the notice line, and nothing changes.
+TEST_F(EditorTest, PicturesThatCannotBeLoadedAreRefusedAndNothingChanges) {
+  ScratchFolderWithPictures folder({"s.png", "in_both.png"});
+  const Bytes png = encodePng(pngFromPixels(2, 2, 3, patternBytes(12, 1)));
+  Bytes corrupt = png;
+  corrupt[40] ^= 0xFF;  // inside the header chunk: its check sum fails
+  const std::string top = folder.path();
+  std::filesystem::create_directory(top + "/cube_textures/sub");
+  for (const std::string pictures : {"cube_textures/", "cube_shadowed_textures/"}) {
+    std::ofstream(pictures + "truncated.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), 30);
+    std::ofstream(pictures + "corrupt.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(corrupt.data()), static_cast<std::streamsize>(corrupt.size()));
+    std::ofstream(pictures + "notes.txt") << "not a picture";
+    std::filesystem::create_symlink(top + "/outside.png", pictures + "link_out.png");
+    std::filesystem::create_symlink(top + "/" + pictures + "s.png", pictures + "link_in.png");
+  }
+  std::ofstream("outside.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  std::filesystem::copy_file("outside.png", "cube_shadowed_textures/outside.png");
+  const std::string unreadable = "cannot be read (";
+  const std::string leaves = "leaves the picture folder";
+  struct Case {
+    std::string name;
+    std::string reason;  // the start of it; empty: the picture is taken
+    const char* folder = "cube_textures/";
+  };
+  const std::vector<Case> cases = {
+      {"truncated.png", unreadable + "read_png_file : cannot load png file)"},
+      {"corrupt.png", unreadable + "read_png_file : cannot load png file)"},
+      {"notes.txt", unreadable + "loadImage : File format not recognised"},
+      {"shadow_cut.png", unreadable + "read_png_file : cannot load png file)", "cube_shadowed_textures/"},
+      {"link_out.png", leaves},
+      {"../outside.png", leaves},
+      {"sub/../../outside.png", leaves},
+      {top + "/outside.png", leaves, "cube_textures/"},
+      {"link_in.png", ""},
+      {"sub/../in_both.png", leaves},
+      {"sub/in_both.png", ""},
+  };
+  std::filesystem::copy_file("outside.png", "cube_textures/shadow_cut.png");
+  std::filesystem::copy_file("cube_textures/truncated.png", "cube_shadowed_textures/shadow_cut.png");
+  std::filesystem::create_directory("cube_shadowed_textures/sub");
+  for (const std::string pictures : {"cube_textures/", "cube_shadowed_textures/"})
+    std::filesystem::copy_file("outside.png", pictures + "sub/in_both.png");
+  for (const bool modify : {false, true}) {
+    for (const Case& c : cases) {
+      const int typesBefore = h.world->getNbCubeType();
+      const CubeFaceNames namesBefore = h.world->getCubeTypeManager().peekCubeType(editor.currentCubeType).textureNames;
+      CoutCapture out;
+      keys({modify ? 'm' : 'q'}, holding(false, true));
+      ASSERT_EQ(editor.getDialogStep(), 1);
+      editor.dialog.textureNames.fill("s.png");
+      editor.dialog.textureNames[3] = c.name;  // Back
+      editor.dialog.step = 10;
+      keys({'y'});
+      EXPECT_EQ(editor.getDialogStep(), 0);
+      const bool taken = c.reason.empty();
+      const int typesAfter = h.world->getNbCubeType();
+      const CubeFaceNames namesAfter =
+          h.world->getCubeTypeManager().peekCubeType(modify ? editor.currentCubeType : 0).textureNames;
+      EXPECT_EQ(typesAfter, typesBefore + (!modify && taken ? 1 : 0)) << c.name;
+      if (modify) {
+        EXPECT_EQ(namesAfter[3] == c.name, taken) << c.name;
+      }
+      if (modify && !taken) {
+        EXPECT_EQ(namesAfter, namesBefore) << c.name;
+      }
+      if (taken) {
+        EXPECT_EQ(editor.notice, "") << c.name;
+        continue;
+      }
+      const std::string failed =
+          modify ? "Could not modify cube aggregate type " + std::to_string(editor.currentCubeType + 1)
+                 : "Could not create new cube aggregate type";
+      const std::string line = failed + ", picture " + c.name + " in " + c.folder + " " + c.reason;
+      EXPECT_NE(out.text().find(line), std::string::npos) << out.text();
+      EXPECT_EQ(out.text().find("Could not", out.text().find("Could not") + 1), std::string::npos) << out.text();
+      EXPECT_NE(editor.notice.find(c.reason), std::string::npos) << editor.notice;
+    }
+  }
 }
 
 // Filing an object where the table cannot grow would end the program: the
@@ -595,7 +681,7 @@ EditorOutcome typeOnFreshEditor(const std::vector<KeyEvent>& events, bool onePum
     if (!onePump) handlePump(keyboard, editor);
   }
   handlePump(keyboard, editor);
-  return {editor.cursor, editor.currentScriptObjectType, editor.currentCubeType, editor.dialog.step,
+  return {editor.cursor,      editor.currentScriptObjectType, editor.currentCubeType, editor.dialog.step,
           editor.dialog.text, allZones(h.indexator()).size()};
 }
 
@@ -611,22 +697,37 @@ TEST(EditorHeldKeysAtPress, OnePumpGivesTheSameCommandsAsSeparateFrames) {
       {"F2 held: region steps",
        {press(F2, true), press(LEFT, true), release(LEFT, true), press(LEFT, true), release(LEFT, true),
         release(F2, true), press(LEFT, true), release(LEFT, true)},
-       Int3(33, 0, 0), 0, 0, 0},
+       Int3(33, 0, 0),
+       0,
+       0,
+       0},
       {"F2 released before the second arrow",
        {press(F2, true), press(LEFT, true), release(LEFT, true), release(F2, true), press(LEFT, true),
         release(LEFT, true)},
-       Int3(17, 0, 0), 0, 0, 0},
+       Int3(17, 0, 0),
+       0,
+       0,
+       0},
       {"F3 + q opens the dialog and the name goes to it",
        {press(F3, true), press('q'), release('q'), release(F3, true), press('h'), release('h'), press('g'),
         release('g')},
-       Int3(0, 0, 0), 0, 0, 1},
+       Int3(0, 0, 0),
+       0,
+       0,
+       1},
       {"t held: page up picks the next object type",
        {press('t'), press(PAGE_UP, true), release(PAGE_UP, true), release('t'), press(PAGE_UP, true),
         release(PAGE_UP, true)},
-       Int3(0, 1, 0), 1, 0, 0},
+       Int3(0, 1, 0),
+       1,
+       0,
+       0},
       {"F3 held: page up picks the next cube type",
        {press(F3, true), press(PAGE_UP, true), release(PAGE_UP, true), release(F3, true)},
-       Int3(0, 0, 0), 0, 1, 0},
+       Int3(0, 0, 0),
+       0,
+       1,
+       0},
   };
   for (const Case& c : cases) {
     const EditorOutcome spread = typeOnFreshEditor(c.events, false);

@@ -182,11 +182,13 @@ TEST_F(MenuStackTest, APressOnAnEntryHoldsThePointerUntilRelease) {
 }
 
 TEST_F(MenuStackTest, ASubmenuOpensInsideTheWindow) {
+  // Opened below a menu near the bottom: all of it is moved inside, the
+  // title bar 30 pixels and the two entries 100 above the bottom.
   stack({{"Menu", 100, 560, 300}});
   editor.runMenuEntry(*editor.openMenus[0], 6, 2);
   ASSERT_EQ(titles(), std::vector<std::string>{"Save and load"});
   EXPECT_EQ(editor.openMenus[0]->x, 150);
-  EXPECT_EQ(editor.openMenus[0]->y, 600 - EditorMenu::TITLE_HEIGHT);
+  EXPECT_EQ(editor.openMenus[0]->y, 600 - EditorMenu::TITLE_HEIGHT - 2 * EditorMenu::ENTRY_HEIGHT);
 }
 
 TEST(EditorMenuInside, TitleBarKeptInsideOrCoveringTheWindow) {

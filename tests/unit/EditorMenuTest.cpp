@@ -101,6 +101,63 @@ TEST(EditorMenuWidth, TitleAndEntriesAsTheFontMeasures) {
   EXPECT_EQ(menu.width, 96 + 20);
 }
 
+// In a window of 800 x 600 every entry of every menu lies inside the window
+// where it can be clicked: a tall menu moves up, a taller one shows columns
+// (entries counted down each column), a wide one draws its texts smaller.
+TEST(EditorMenuWidth, MenusFitTheWindowInColumnsAndSmallerText) {
+  FontMetrics noGlyphs;  // only spaces have a width: 16 each
+  const Int2 window(800, 600);
+  struct Case {
+    int entries;
+    int entrySpaces;
+    int rows, columns, width;
+    bool smaller;
+  };
+  const Case cases[] = {
+      {11, 2, 11, 1, 32 + 20 + 20, false},   // 580 high: one column, moved up
+      {12, 2, 11, 2, 2 * (32 + 40), false},  // one too many: a second column
+      {23, 2, 11, 3, 3 * (32 + 40), false},  // three columns, the last with one entry
+      {3, 60, 3, 1, 800, true},              // 960 + 20 wide: smaller text
+      {30, 20, 11, 3, 800, true},            // both
+  };
+  for (const Case& c : cases) {
+    EditorMenu menu(nullptr, "  ");
+    menu.x = 200;
+    menu.y = 150;
+    for (int i = 0; i < c.entries; ++i) menu.addEntry(std::string(static_cast<size_t>(c.entrySpaces), ' '));
+    menu.updateWidth(noGlyphs, window);
+    menu.keepInside(window);
+    const std::string what = std::to_string(c.entries) + " x " + std::to_string(c.entrySpaces);
+    EXPECT_EQ(menu.rows, c.rows) << what;
+    EXPECT_EQ(menu.columns, c.columns) << what;
+    EXPECT_EQ(menu.width, c.width) << what;
+    EXPECT_EQ(menu.textScale < 1.f, c.smaller) << what;
+    EXPECT_GE(menu.x, 0) << what;
+    EXPECT_LE(menu.x + menu.width, 800) << what;
+    EXPECT_GE(menu.y, 0) << what;
+    EXPECT_LE(menu.y + menu.height(), 600) << what;
+    // Each entry is hit in the middle of its row, and the texts fit it.
+    for (int i = 0; i < c.entries; ++i) {
+      const Int2 corner = menu.entryCorner(i);
+      EXPECT_EQ(menu.handleEvent(press(corner.x() + 20, corner.y() + 25)), i) << what;
+      menu.handleEvent(MouseEvent{0, 0, 0, MOUSE_RELEASED});
+      const float textEnd = static_cast<float>(corner.x() + 15) + 16.f * c.entrySpaces * menu.textScale;
+      EXPECT_LE(textEnd, static_cast<float>(corner.x() + menu.width / menu.columns - 10)) << what;
+    }
+    // Below the last entry of a shorter last column nothing is hit.
+    if (c.entries % c.rows != 0) {
+      const Int2 corner = menu.entryCorner(c.entries - 1);
+      EXPECT_EQ(menu.handleEvent(press(corner.x() + 20, corner.y() + 75)), EditorMenu::NOTHING) << what;
+    }
+  }
+  // Without a window size the menu keeps its one column at full size.
+  EditorMenu menu(nullptr, "  ");
+  for (int i = 0; i < 30; ++i) menu.addEntry("  ");
+  menu.updateWidth(noGlyphs);
+  EXPECT_EQ(menu.columns, 1);
+  EXPECT_EQ(menu.height(), 30 + 50 * 30);
+}
+
 // The menu tree: every menu's entries, byte for byte, and what each does.
 struct TreeRow {
   const char* title;

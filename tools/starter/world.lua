@@ -98,10 +98,11 @@ function lua_loop()
   draw2DWorld()
   local width, height = getWindowSize()
   if isEditorMode() == 1 then
-    -- Right, under the Menu button and the cursor's cell: the editor's own
-    -- overlay uses the top left (cube type and pictures, the cube type
-    -- dialog), the bottom left (object type, the dialog's prompt) and the
-    -- top right corner (Menu, the cursor's cell).
+    -- Right, under the Menu button: the editor's own overlay uses the top
+    -- left (cube type and pictures, the cube type dialog), the top line at
+    -- the right (the cursor's cell, Menu), the bottom lines (object type,
+    -- the notice line, the dialog's prompt) and the bottom right corner
+    -- (the axis cross).
     drawShadowedText("Editor   a: play", width - 230, 76)
   else
     drawShadowedText("e d s f: walk   space: jump   a: editor", 12, height - 34)
