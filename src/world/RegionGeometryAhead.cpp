@@ -5,8 +5,6 @@
 #include "world/CubeZone.h"
 #include "world/WorldRegion.h"
 
-#include <algorithm>
-
 namespace {
 int64_t nbAlive = 0;
 }  // namespace

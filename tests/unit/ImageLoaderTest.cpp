@@ -25,12 +25,12 @@ TEST(ImageFormat, ChosenByExtension) {
     const char* path;
     ImageFormat format;
   } cases[] = {
-      {"a.jpg", ImageFormat::Jpeg},     {"a.JPG", ImageFormat::Jpeg},     {"a.jpeg", ImageFormat::Jpeg},
-      {"a.JPEG", ImageFormat::Jpeg},    {"x.Jpg", ImageFormat::Unknown},  {"x.jPEG", ImageFormat::Unknown},
-      {".jpg", ImageFormat::Unknown},   {".jpeg", ImageFormat::Unknown},  {"a.png", ImageFormat::Png},
-      {"a.PNG", ImageFormat::Png},      {"a.Png", ImageFormat::Unknown},  {".png", ImageFormat::Unknown},
-      {"a.tga", ImageFormat::Tga},      {"a.TGA", ImageFormat::Tga},      {"a.tGa", ImageFormat::Tga},
-      {".tga", ImageFormat::Tga},       {"tga", ImageFormat::Unknown},    {"a.bmp", ImageFormat::Unknown},
+      {"a.jpg", ImageFormat::Jpeg},        {"a.JPG", ImageFormat::Jpeg},        {"a.jpeg", ImageFormat::Jpeg},
+      {"a.JPEG", ImageFormat::Jpeg},       {"x.Jpg", ImageFormat::Unknown},     {"x.jPEG", ImageFormat::Unknown},
+      {".jpg", ImageFormat::Unknown},      {".jpeg", ImageFormat::Unknown},     {"a.png", ImageFormat::Png},
+      {"a.PNG", ImageFormat::Png},         {"a.Png", ImageFormat::Unknown},     {".png", ImageFormat::Unknown},
+      {"a.tga", ImageFormat::Tga},         {"a.TGA", ImageFormat::Tga},         {"a.tGa", ImageFormat::Tga},
+      {".tga", ImageFormat::Tga},          {"tga", ImageFormat::Unknown},       {"a.bmp", ImageFormat::Unknown},
       {"dir.png/a", ImageFormat::Unknown}, {"a.jpg.txt", ImageFormat::Unknown}, {"", ImageFormat::Unknown},
   };
   for (const auto& c : cases) EXPECT_EQ(imageFormatOf(c.path), c.format) << c.path;
@@ -85,7 +85,8 @@ TEST_F(ImageFileDeathTest, NamedPipeOrFolderIsNotARegularFile) {
         if (mkfifo(pipe.c_str(), 0600) != 0) std::exit(3);
         loadImage(pipe, false);
       },
-      ::testing::ExitedWithCode(1), fatalReport({"\nMessage: loadImage: '/tmp/", "/pipe.png' is not a regular file\n"}));
+      ::testing::ExitedWithCode(1),
+      fatalReport({"\nMessage: loadImage: '/tmp/", "/pipe.png' is not a regular file\n"}));
   EXPECT_EXIT(loadImage(scratch.path(), false), ::testing::ExitedWithCode(1),
               fatalReport({"\nMessage: loadImage: '/tmp/", "' is not a regular file\n"}));
 }
@@ -164,6 +165,34 @@ TEST_F(ImageFileTest, MemoryStreamLoadsLikeAFile) {
   const LoadedImage image = loadImageFromFile(stream, "memory.tga", false);
   std::fclose(stream);
   EXPECT_EQ(image.pixels, (Bytes{7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6}));
+}
+
+// Trying a picture tells why it would not load, and the program goes on:
+// the report's message, nothing for a picture that loads; a thread's own
+// report handler is back in place afterwards.
+[[noreturn]] void otherHandler(const std::string&) { std::abort(); }
+
+TEST_F(ImageFileTest, TryingAPictureGivesTheReasonInsteadOfEndingTheProgram) {
+  const Bytes png = encodePng(pngFromPixels(4, 4, 3, patternBytes(48, 2)));
+  const Bytes cut(png.begin(), png.begin() + 40);
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {write("good.png", png), ""},
+      {write("cut.png", cut), "read_png_file : cannot load png file"},
+      {write("words.jpg", Bytes{'n', 'o', 't'}), "loadJpeg : cannot load jpeg file"},
+      {write("notes.txt", Bytes{'x'}), "loadImage : File format not recognised"},
+      {scratch.pathOf("missing.png"), "loadImage: can't open '"},
+  };
+  setThreadFatalDeferHandler(otherHandler);
+  for (const Case& c : cases) {
+    const std::string reason = imageLoadFailure(c.path);
+    EXPECT_EQ(reason.substr(0, c.reason.size()), c.reason) << c.path << ": " << reason;
+    EXPECT_EQ(reason.empty(), c.reason.empty()) << c.path;
+  }
+  EXPECT_EQ(setThreadFatalDeferHandler(nullptr), otherHandler);
 }
 
 // ---------------------------------------------------------------------------
