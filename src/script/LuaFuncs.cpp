@@ -13,6 +13,7 @@
 #include "gl/SpriteManager.h"
 #include "input/KeyboardManager.h"
 #include "model/Animated3DModel.h"
+#include "script/ScriptCheckFailure.h"
 #include "script/ScriptHandles.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptNumbers.h"
@@ -98,33 +99,14 @@ std::string countCondition(CountRule rule, int expected) {
   return "";
 }
 
-// Under --watch a wrong count is a script error ("world.lua:5: drawText:
-// wrong number of arguments (argc == 3)"): it is raised before the
-// function has made anything, so nothing is left behind.
-[[noreturn]] void raiseArgumentCountError(lua_State* lua, CountRule rule, int expected) {
-  char condition[32];
-  if (rule == CountRule::NoneOnTheStack)
-    std::snprintf(condition, sizeof condition, "lua_gettop(lua) == 0");
-  else
-    std::snprintf(condition, sizeof condition, "argc %s %d", rule == CountRule::AtLeast ? ">=" : "==", expected);
-  const char* name = "?";
-  lua_Debug running;
-  if (lua_getstack(lua, 0, &running) != 0 && lua_getinfo(lua, "f", &running) != 0) {
-    const char* found = scriptApiFunctionName(lua_tocfunction(lua, -1));
-    if (found != nullptr) name = found;
-    lua_pop(lua, 1);
-  }
-  luaL_error(lua, "%s: wrong number of arguments (%s)", name, condition);
-  std::abort();  // luaL_error does not return
-}
-
 // The count, once it passes.
 int checkArgumentCount(lua_State* lua, int expected, CountRule rule = CountRule::Exactly) {
   CHECK(rule != CountRule::NoneOnTheStack || expected == 0);
   const int argc = lua_gettop(lua);
   const bool passes = rule == CountRule::AtLeast ? argc >= expected : argc == expected;
-  if (!passes && scriptHost().keepScriptErrors) raiseArgumentCountError(lua, rule, expected);
-  CHECK_AS(passes, countCondition(rule, expected).c_str());
+  if (!passes)
+    failScriptCheck(__DATE__, __FILE__, countCondition(rule, expected).c_str(), __LINE__, __TIME__,
+                    scriptHost().keepScriptErrors ? "wrong number of arguments" : nullptr);
   return argc;
 }
 
@@ -137,7 +119,7 @@ Float3 argFloat3(lua_State* lua) { return Float3(argFloat(lua, 1), argFloat(lua,
 std::string argText(lua_State* lua, int index) {
   size_t length = 0;
   const char* text = lua_tolstring(lua, index, &length);
-  CHECK_AS(text != nullptr, ("lua_isstring(lua, " + intToString(index) + ")").c_str());
+  SCRIPT_CHECK_AS(text != nullptr, ("lua_isstring(lua, " + intToString(index) + ")").c_str());
   return std::string(text, length);
 }
 
@@ -156,7 +138,7 @@ const char* staleHandleCondition(ScriptHandles::Kind kind) {
 template <typename Object>
 Object* argHandle(lua_State* lua, int index, ScriptHandles::Kind kind) {
   void* handle = lua_touserdata(lua, index);
-  CHECK_AS(scriptHandles().contains(kind, handle), staleHandleCondition(kind));
+  SCRIPT_CHECK_AS(scriptHandles().contains(kind, handle), staleHandleCondition(kind));
   return static_cast<Object*>(handle);
 }
 
@@ -184,7 +166,7 @@ void pushMicroseconds(lua_State* lua, int64_t microseconds) {
 
 World& world() {
   World* current = scriptHost().world;
-  CHECK(current != NULL);
+  SCRIPT_CHECK(current != NULL);
   return *current;
 }
 
@@ -365,10 +347,10 @@ Color4 argColour(lua_State* lua, int count) {
   CHECK(count >= 1 && count <= 4);
   int32_t values[4] = {255, 255, 255, 255};
   for (int i = 0; i < count; ++i) values[i] = argNearest(lua, i + 1);
-  CHECK_AS(std::all_of(values, values + count, [](int32_t v) { return v < 256; }),
-           componentsCondition(count, " < 256").c_str());
-  CHECK_AS(std::all_of(values, values + count, [](int32_t v) { return v >= 0; }),
-           componentsCondition(count, " >= 0").c_str());
+  SCRIPT_CHECK_AS(std::all_of(values, values + count, [](int32_t v) { return v < 256; }),
+                  componentsCondition(count, " < 256").c_str());
+  SCRIPT_CHECK_AS(std::all_of(values, values + count, [](int32_t v) { return v >= 0; }),
+                  componentsCondition(count, " >= 0").c_str());
   return Color4{static_cast<uint8_t>(values[0]), static_cast<uint8_t>(values[1]), static_cast<uint8_t>(values[2]),
                 static_cast<uint8_t>(values[3])};
 }
@@ -458,8 +440,8 @@ int print(lua_State* lua) {
 int assertCondition(lua_State* lua) {
   checkArgumentCount(lua, 1);
   if (argNearest(lua, 1) == 0)
-    fatalError(__DATE__, __FILE__, "lua_tointeger(lua, 1)", __LINE__, __TIME__,
-               "An assert condition into lua script was false.");
+    failScriptCheck(__DATE__, __FILE__, "lua_tointeger(lua, 1)", __LINE__, __TIME__,
+                    "An assert condition into lua script was false.");
   return 0;
 }
 
@@ -472,7 +454,7 @@ int isEditorMode(lua_State* lua) {
 int getKey(lua_State* lua) {
   checkArgumentCount(lua, 1);
   const std::string chars = argText(lua, 1);
-  CHECK(chars.size() == 1);
+  SCRIPT_CHECK(chars.size() == 1);
   const unsigned char code = static_cast<unsigned char>(chars[0]);
   pushFlag(lua, deviceManager->keyboardManager->keyDown[code]);
   return 1;
@@ -567,7 +549,7 @@ std::string argVariableName(lua_State* lua) { return argText(lua, 1); }
 
 // Unlike other numbers, a value must be one (nil is refused).
 int argVariableValue(lua_State* lua) {
-  CHECK(lua_isnumber(lua, 2));
+  SCRIPT_CHECK(lua_isnumber(lua, 2));
   return argTruncated(lua, 2);
 }
 
@@ -672,7 +654,7 @@ int getCameraAngleAndDistance(lua_State* lua) {
 
 CustomObject& requireCurrentObject() {
   CustomObject* current = currentObject();
-  CHECK_AS(current != nullptr, "currentObject != NULL");
+  SCRIPT_CHECK_AS(current != nullptr, "currentObject != NULL");
   return *current;
 }
 
@@ -714,6 +696,21 @@ int getObjectLocalVariable(lua_State* lua) {
   return 1;
 }
 
+// Every engine function runs inside this guard: under --watch a failed
+// script check throws to it from wherever it is found, the objects of the
+// function are destroyed as the exception passes, and the guard keeps the
+// failure and returns no results. Nothing is thrown through Lua's frames
+// and no longjmp passes over a C++ frame.
+template <lua_CFunction FUNCTION>
+int guarded(lua_State* lua) {
+  try {
+    return FUNCTION(lua);
+  } catch (const ScriptCheckFailure& failure) {
+    keepScriptCheckFailure(lua, scriptApiFunctionName(guarded<FUNCTION>), failure);
+  }
+  return 0;
+}
+
 struct ApiFunction {
   const char* name;
   lua_CFunction function;
@@ -721,68 +718,68 @@ struct ApiFunction {
 
 // The registration order is part of the script interface.
 const ApiFunction API_FUNCTIONS[] = {
-    {"load3DModel", load3DModel},
-    {"load3DModelAnimated", load3DModelAnimated},
-    {"draw3DModel", draw3DModel},
-    {"unload3DModel", unload3DModel},
-    {"load2DSprite", load2DSprite},
-    {"draw2DSprite", draw2DSprite},
-    {"unload2DSprite", unload2DSprite},
-    {"drawText", drawText},
-    {"drawTextCenter", drawTextCenter},
-    {"print", print},
-    {"assert", assertCondition},
-    {"isEditorMode", isEditorMode},
-    {"getKey", getKey},
-    {"getMouseInfos", getMouseInfos},
-    {"getDistanceToPlayer", getDistanceToPlayer},
-    {"move3DPosition", move3DPosition},
-    {"getPeriodDuration", getPeriodDuration},
-    {"setGlobalVar", setGlobalVar},
-    {"getGlobalVar", getGlobalVar},
-    {"addToGlobalVar", addToGlobalVar},
-    {"getTime", getTime},
-    {"getWindowSize", getWindowSize},
-    {"quitGame", quitGame},
-    {"loadGame", loadGame},
-    {"saveGame", saveGame},
-    {"setPlayerPosition", setPlayerPosition},
-    {"getPlayerPosition", getPlayerPosition},
-    {"setPlayerSpeed", setPlayerSpeed},
-    {"getPlayerSpeed", getPlayerSpeed},
-    {"setCameraAngleAndDistance", setCameraAngleAndDistance},
-    {"getCameraAngleAndDistance", getCameraAngleAndDistance},
-    {"setCurrentPosition", setCurrentPosition},
-    {"rotatePosition", rotatePosition},
-    {"getCurrentObjectPosition", getCurrentObjectPosition},
-    {"setCurrentObjectPosition", setCurrentObjectPosition},
-    {"setModelAnimationSpeed", setModelAnimationSpeed},
-    {"stopModelAnimation", stopModelAnimation},
-    {"startModelAnimation", startModelAnimation},
-    {"setPlayerMovementWalk", setPlayerMovement<MVT_TYPE_WALK>},
-    {"setPlayerMovementCar", setPlayerMovement<MVT_TYPE_CAR>},
-    {"setPlayerMovementFly", setPlayerMovement<MVT_TYPE_FLY>},
-    {"setPlayerMovementNone", setPlayerMovement<MVT_TYPE_NONE>},
-    {"getPlayerMovementType", getPlayerMovementType},
-    {"setObjectLocalVariable1", setObjectLocalVariable<&CustomObject::localVariable1>},
-    {"setObjectLocalVariable2", setObjectLocalVariable<&CustomObject::localVariable2>},
-    {"getObjectLocalVariable1", getObjectLocalVariable<&CustomObject::localVariable1>},
-    {"getObjectLocalVariable2", getObjectLocalVariable<&CustomObject::localVariable2>},
-    {"loadSound", loadSound},
-    {"playSound", playSound},
-    {"isPlayingSound", isPlayingSound},
-    {"setColor", setColor},
-    {"setFogColor", setFogColor},
-    {"drawSpriteFullscreen", drawSpriteFullscreen},
-    {"drawSpriteFullscreenStretched", drawSpriteFullscreenStretched},
-    {"clearBackground", clearBackground},
-    {"draw2DWorld", draw2DWorld},
-    {"draw3DWorld", draw3DWorld},
-    {"setWaterEnable", setWaterEnable},
-    {"startCubeCreation", startCubeCreation},
-    {"manageCubeCreation", manageCubeCreation},
-    {"createCube", createCube},
-    {"isCollidingPoint", isCollidingPoint},
+    {"load3DModel", guarded<load3DModel>},
+    {"load3DModelAnimated", guarded<load3DModelAnimated>},
+    {"draw3DModel", guarded<draw3DModel>},
+    {"unload3DModel", guarded<unload3DModel>},
+    {"load2DSprite", guarded<load2DSprite>},
+    {"draw2DSprite", guarded<draw2DSprite>},
+    {"unload2DSprite", guarded<unload2DSprite>},
+    {"drawText", guarded<drawText>},
+    {"drawTextCenter", guarded<drawTextCenter>},
+    {"print", guarded<print>},
+    {"assert", guarded<assertCondition>},
+    {"isEditorMode", guarded<isEditorMode>},
+    {"getKey", guarded<getKey>},
+    {"getMouseInfos", guarded<getMouseInfos>},
+    {"getDistanceToPlayer", guarded<getDistanceToPlayer>},
+    {"move3DPosition", guarded<move3DPosition>},
+    {"getPeriodDuration", guarded<getPeriodDuration>},
+    {"setGlobalVar", guarded<setGlobalVar>},
+    {"getGlobalVar", guarded<getGlobalVar>},
+    {"addToGlobalVar", guarded<addToGlobalVar>},
+    {"getTime", guarded<getTime>},
+    {"getWindowSize", guarded<getWindowSize>},
+    {"quitGame", guarded<quitGame>},
+    {"loadGame", guarded<loadGame>},
+    {"saveGame", guarded<saveGame>},
+    {"setPlayerPosition", guarded<setPlayerPosition>},
+    {"getPlayerPosition", guarded<getPlayerPosition>},
+    {"setPlayerSpeed", guarded<setPlayerSpeed>},
+    {"getPlayerSpeed", guarded<getPlayerSpeed>},
+    {"setCameraAngleAndDistance", guarded<setCameraAngleAndDistance>},
+    {"getCameraAngleAndDistance", guarded<getCameraAngleAndDistance>},
+    {"setCurrentPosition", guarded<setCurrentPosition>},
+    {"rotatePosition", guarded<rotatePosition>},
+    {"getCurrentObjectPosition", guarded<getCurrentObjectPosition>},
+    {"setCurrentObjectPosition", guarded<setCurrentObjectPosition>},
+    {"setModelAnimationSpeed", guarded<setModelAnimationSpeed>},
+    {"stopModelAnimation", guarded<stopModelAnimation>},
+    {"startModelAnimation", guarded<startModelAnimation>},
+    {"setPlayerMovementWalk", guarded<setPlayerMovement<MVT_TYPE_WALK>>},
+    {"setPlayerMovementCar", guarded<setPlayerMovement<MVT_TYPE_CAR>>},
+    {"setPlayerMovementFly", guarded<setPlayerMovement<MVT_TYPE_FLY>>},
+    {"setPlayerMovementNone", guarded<setPlayerMovement<MVT_TYPE_NONE>>},
+    {"getPlayerMovementType", guarded<getPlayerMovementType>},
+    {"setObjectLocalVariable1", guarded<setObjectLocalVariable<&CustomObject::localVariable1>>},
+    {"setObjectLocalVariable2", guarded<setObjectLocalVariable<&CustomObject::localVariable2>>},
+    {"getObjectLocalVariable1", guarded<getObjectLocalVariable<&CustomObject::localVariable1>>},
+    {"getObjectLocalVariable2", guarded<getObjectLocalVariable<&CustomObject::localVariable2>>},
+    {"loadSound", guarded<loadSound>},
+    {"playSound", guarded<playSound>},
+    {"isPlayingSound", guarded<isPlayingSound>},
+    {"setColor", guarded<setColor>},
+    {"setFogColor", guarded<setFogColor>},
+    {"drawSpriteFullscreen", guarded<drawSpriteFullscreen>},
+    {"drawSpriteFullscreenStretched", guarded<drawSpriteFullscreenStretched>},
+    {"clearBackground", guarded<clearBackground>},
+    {"draw2DWorld", guarded<draw2DWorld>},
+    {"draw3DWorld", guarded<draw3DWorld>},
+    {"setWaterEnable", guarded<setWaterEnable>},
+    {"startCubeCreation", guarded<startCubeCreation>},
+    {"manageCubeCreation", guarded<manageCubeCreation>},
+    {"createCube", guarded<createCube>},
+    {"isCollidingPoint", guarded<isCollidingPoint>},
 };
 static_assert(sizeof(API_FUNCTIONS) / sizeof(API_FUNCTIONS[0]) == 62, "the script API has 62 functions");
 

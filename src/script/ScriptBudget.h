@@ -42,6 +42,9 @@ class ScriptBudget {
   // Stops the script code that is running with `message`, at its next
   // instruction and every one after, until the outermost call ends.
   void abandonCall(lua_State* lua, const std::string& message);
+  // True from abandonCall to the end of the outermost call; its message.
+  bool abandoned() const { return stopping; }
+  const std::string& abandonMessage() const { return stopMessage; }
 
   size_t bytesInUse() const { return bytes; }
   size_t memoryLimit() const { return limitBytes; }

@@ -81,9 +81,13 @@ std::string scriptTraceback(lua_State* lua) {
   return text;
 }
 
-// The message handler of every call: keeps where the error was raised; the
-// message itself goes on unchanged.
+// The message handler of every call: keeps where the error was raised (for
+// a call abandoned by abandonScriptCall, where it was abandoned, not the
+// instruction after it that raises the stop); the message itself goes on
+// unchanged.
 int keepTraceback(lua_State* lua) {
+  const ScriptBudget* budget = ScriptBudget::of(lua);
+  if (budget != nullptr && budget->abandoned() && !scriptHost().errorTraceback.empty()) return 1;
   scriptHost().errorTraceback = scriptTraceback(lua);
   return 1;
 }
@@ -125,11 +129,23 @@ void onScriptError(lua_State* lua, const char* functionName, bool inFile) {
 // memory) ends the program like a load error.
 int reportUnprotectedError(lua_State* lua) { reportScriptError(lua, SCRIPT_FILE_NAME, true); }
 
+// lua_pcall of the function below the handler. A call abandoned inside
+// it fails even when no script instruction ran after that (a callback
+// that is itself an engine function whose check failed).
+int protectedCall(lua_State* lua, int results, int handler) {
+  const int status = lua_pcall(lua, 0, results, handler);
+  const ScriptBudget* budget = ScriptBudget::of(lua);
+  if (status != 0 || budget == nullptr || !budget->abandoned()) return status;
+  lua_settop(lua, handler);
+  lua_pushlstring(lua, budget->abandonMessage().data(), budget->abandonMessage().size());
+  return LUA_ERRRUN;
+}
+
 // Runs world.lua's top level as one call.
 void runScriptFile(lua_State* lua) {
   ScriptBudget::Call call(lua);
   const int handler = pushMessageHandler(lua);
-  if (!loadScriptSource(lua, SCRIPT_FILE_NAME) || lua_pcall(lua, 0, LUA_MULTRET, handler) != 0) {
+  if (!loadScriptSource(lua, SCRIPT_FILE_NAME) || protectedCall(lua, LUA_MULTRET, handler) != 0) {
     onScriptError(lua, SCRIPT_FILE_NAME, true);
     lua_settop(lua, handler - 1);
     return;
@@ -196,7 +212,7 @@ void callGameCallback(lua_State* lua, const char* name) {
   ScriptBudget::Call call(lua);
   const int handler = pushMessageHandler(lua);
   lua_getglobal(lua, name);
-  if (lua_pcall(lua, 0, 1, handler) != 0) onScriptError(lua, name, false);
+  if (protectedCall(lua, 1, handler) != 0) onScriptError(lua, name, false);
   lua_settop(lua, handler - 1);
 }
 
@@ -206,7 +222,7 @@ int getNbObjects(lua_State* lua) {
   ScriptBudget::Call call(lua);
   const int handler = pushMessageHandler(lua);
   lua_getglobal(lua, name);
-  if (lua_pcall(lua, 0, 1, handler) != 0) {
+  if (protectedCall(lua, 1, handler) != 0) {
     onScriptError(lua, name, false);
     lua_settop(lua, handler - 1);
     return 0;
@@ -247,6 +263,14 @@ CustomObject* currentObject() {
     if (host.currentObjectCache == nullptr) host.currentObjectSerial = 0;
   }
   return host.currentObjectCache;
+}
+
+void abandonScriptCall(lua_State* lua, const std::string& message) {
+  ScriptBudget* budget = ScriptBudget::of(lua);
+  CHECK(budget != NULL);
+  if (budget->abandoned()) return;
+  scriptHost().errorTraceback = scriptTraceback(lua);
+  budget->abandonCall(lua, message);
 }
 
 bool writeEngineCallPosition(lua_State* lua, const char* what) {

@@ -77,6 +77,10 @@ int getNbObjects(lua_State* lua);
 std::string scriptErrorMessage(lua_State* lua, const char* functionName, bool inFile);
 // True once an error is kept under keepScriptErrors.
 bool scriptStopped();
+// Stops the script code that is running with the error `message` at its
+// next instruction (ScriptBudget::abandonCall), with the traceback of the
+// script frames as they are now.
+void abandonScriptCall(lua_State* lua, const std::string& message);
 // When `lua` is inside a call of an engine function, writes the line
 // "lua: FILE:LINE: in NAME: WHAT" (the calling script position) to standard
 // error and returns true; otherwise writes nothing. Allocates nothing.

@@ -170,3 +170,40 @@ def test_errors_at_load_at_the_start_and_past_the_time_limit_pause_and_the_menus
         game.wait_handled()
         game.key("q")
         game.expect_exit(0)
+
+
+# Mistakes an engine function finds in what the script gives it, each on
+# line 9 of the loop, with the error they are kept as.
+ENGINE_CHECKS = [
+    ("setColor(0, 0, 0, 256)", "world.lua:9: setColor: r < 256 && g < 256 && b < 256 && a < 256"),
+    ('local s = load2DSprite("loading.png") unload2DSprite(s) draw2DSprite(s, 0, 0)',
+     "world.lua:9: draw2DSprite: spritep != 0"),
+    ("assert(0)", "world.lua:9: assert: An assert condition into lua script was false. (lua_tointeger(lua, 1))"),
+    ("drawText(nil, 10, 10)", "world.lua:9: drawText: lua_isstring(lua, 1)"),
+]
+
+
+def test_mistakes_found_by_engine_functions_are_shown_and_each_fix_reloads():
+    write = {"world.dat": WORLD, "world.lua": coloured(FIRST)}
+    with Game(files=DATA_FILES, write=write, args=["--watch"]) as game:
+        game.wait_ready()
+        game.wait_for_screen(cleared_with(FIRST["rgb"]), "the first script's colour")
+        step = 0
+        for number, (mistake, message) in enumerate(ENGINE_CHECKS):
+            step += 1
+            replace_script(game, coloured(dict(FIRST, name="broken%d" % number, error=mistake)), step)
+            game.wait_for_line("lua ('calling function lua_loop'): " + message, stream="stderr")
+            game.wait_for_line("  world.lua:9: in function <world.lua:6>", stream="stderr")
+            # The screen showed the last fix without an error: this one is new.
+            game.wait_for_screen(error_shown, "the error of %r" % mistake)
+            check(game.running(), "%r ended the program" % mistake)
+            fixed = dict(SECOND, name="fixed%d" % number)
+            step += 1
+            replace_script(game, coloured(fixed), step)
+            game.wait_for_line("lua print: fixed%d loops" % number)
+            game.wait_for_screen(lambda image: cleared_with(SECOND["rgb"])(image) and not error_shown(image),
+                                 "the fix of %r without the error" % mistake)
+        game.key("Escape")
+        game.wait_handled()
+        game.key("q")
+        game.expect_exit(0)
