@@ -1,7 +1,8 @@
 // The world editor on a small seeded world without a window: the input is
 // a sequence of editor commands (keys with held modifiers, menu entries by
-// title and index, cursor moves, dialog answers, undo, redo, saving and
-// loading the world file, and changes a game script makes meanwhile).
+// title and index, cursor moves, dialog answers, prompt answers (prefabs
+// saved and loaded among them), undo, redo, saving and loading the world
+// file, and changes a game script makes meanwhile).
 // After every sequence: undoing everything gives the regions of the world
 // as they were when the history began, redoing everything the regions of
 // the end; saving, loading and saving again gives the same bytes; no object
@@ -50,12 +51,17 @@ constexpr int MAX_SHADOW_PASSES = 1;
 constexpr size_t MAX_SHADOWED_ZONES = 300;
 constexpr size_t MAX_COMMANDS = 96;
 
-// The keys the fuzzer presses: the key map's and the dialog's.
+// The keys the fuzzer presses: the key map's, the dialog's and the
+// prompt's.
 const unsigned char KEYS[] = {
     KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_PAGE_UP, KEY_PAGE_DOWN, ' ', 'd', 127, 'g', 'h',
     'i',      'l',       's',    'm',      'q',         'r',           'x', 't', 'a', 'z', 26,
-    25,       27,        13,     'y',      'n',         'p',           3,   24,  22,  18,
+    25,       27,        13,     'y',      'n',         'p',           3,   24,  22,  18,  20,
+    6,        7,         16,     15,
 };
+// Answers to the prompt line: cube type numbers (Ctrl+R), prefab names
+// (Ctrl+P, Ctrl+O), names that leave the folder or name no file.
+const char* const PROMPT_ANSWERS[] = {"1", "2", "3", "0", "", "hut", "hut.dat", "../hut", "none.vox", "hut.vox"};
 // Picture names the dialog can be answered with: pictures that load, a cut
 // one, a corrupt one, missing ones, and names that leave the folder.
 const char* const NAMES[] = {"a.png", "b.png",        "cut.png", "corrupt.png", "missing.png",
@@ -121,7 +127,7 @@ class EditSession {
 
   void run(Input& input) {
     for (size_t n = 0; n < MAX_COMMANDS && !input.done(); ++n) command(input);
-    if (editor.dialog.isOpen()) press(27, EditorHeldKeys());
+    if (editor.dialog.isOpen() || editor.prompt.isOpen()) press(27, EditorHeldKeys());
   }
 
   // Undo everything, redo everything, save, load and save.
@@ -160,7 +166,12 @@ class EditSession {
       }
       case 2: chooseMenuEntry(input); break;
       case 3: moveCursor(input.next()); break;
-      case 4: answerName(NAMES[input.next() % (sizeof NAMES / sizeof NAMES[0])]); break;
+      case 4:
+        if (editor.prompt.isOpen())
+          answerPrompt(PROMPT_ANSWERS[input.next() % (sizeof PROMPT_ANSWERS / sizeof PROMPT_ANSWERS[0])]);
+        else
+          answerName(NAMES[input.next() % (sizeof NAMES / sizeof NAMES[0])]);
+        break;
       case 5: press(input.next() % 2 == 0 ? 26 : 25, EditorHeldKeys()); break;
       case 6: closeMenu(input.next()); break;
       case 7: scriptChange(input.next()); break;
@@ -205,6 +216,13 @@ class EditSession {
     if (!editor.dialog.isOpen()) return;
     editor.dialog.text = name;
     editor.dialog.cursor = static_cast<int>(editor.dialog.text.size());
+    press(13, EditorHeldKeys());
+  }
+
+  // The prompt's answer as typed, then Enter.
+  void answerPrompt(const char* answer) {
+    editor.prompt.answer = answer;
+    editor.prompt.cursor = static_cast<int>(editor.prompt.answer.size());
     press(13, EditorHeldKeys());
   }
 

@@ -11,7 +11,9 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -70,7 +72,9 @@ MovingRun flyAcross(bool buildsAhead) {
   ix.visibleDistance = 700.f;  // 2 regions
   stdRand().setState(12345);
   MovingRun run;
-  std::map<WorldRegion*, const VBOSet*> seen;
+  // Which table cells hold a build already seen: a build is new when its
+  // cell had none at the last look (addresses of freed buffers come back).
+  std::set<std::tuple<int, int, int>> built;
   int nbBuilds = 0;
   CoutCapture out;
   auto frame = [&](int number, Float3 camera) {
@@ -82,12 +86,19 @@ MovingRun flyAcross(bool buildsAhead) {
     for (int x = 0; x < ix.tableRegionSize.x(); ++x)
       for (int y = 0; y < ix.tableRegionSize.y(); ++y)
         for (int z = 0; z < ix.tableRegionSize.z(); ++z) {
+          const std::tuple<int, int, int> cell(x, y, z);
           WorldRegion* region = ix.findRegion(Int3(x, y, z));
-          if (region == nullptr) continue;
+          if (region == nullptr) {
+            built.erase(cell);
+            continue;
+          }
           const int ring = std::max({std::abs(x - c.x()), std::abs(y - c.y()), std::abs(z - c.z())});
           if (region->hasGeometryAhead() && ring != 3) run.aheadOnlyInTheRing = false;
-          if (region->vboSet == nullptr || seen[region] == region->vboSet.get()) continue;
-          seen[region] = region->vboSet.get();
+          if (region->vboSet == nullptr) {
+            built.erase(cell);
+            continue;
+          }
+          if (!built.insert(cell).second) continue;
           run.builds[std::to_string(x) + "," + std::to_string(z) + "#" + std::to_string(nbBuilds++)] =
               geometryBytes(*region->vboSet);
         }
