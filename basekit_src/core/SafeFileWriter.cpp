@@ -1,14 +1,12 @@
 #include "core/SafeFileWriter.h"
 
 #include "core/Fatal.h"
+#include "core/LeftoverFiles.h"
 #include "core/Support.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,25 +20,16 @@ std::string folderPrefix(const std::string& fileName) {
   return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
 }
 
-// The pid in a name "<base>.<pid>.saving" as this writer spells it (decimal,
-// no sign, no leading zero), or 0 for any other name.
+// The pid in a name "<base>.<pid>.saving" as this writer spells it, or 0
+// for any other name.
 int pidOfTemporary(const std::string& name, const std::string& base) {
   const size_t suffixLength = sizeof TEMPORARY_SUFFIX - 1;
   const size_t prefixLength = base.size() + 1;
   if (name.size() <= prefixLength + suffixLength || name.compare(0, base.size(), base) != 0 ||
       name[base.size()] != '.' || name.compare(name.size() - suffixLength, suffixLength, TEMPORARY_SUFFIX) != 0)
     return 0;
-  const std::string digits = name.substr(prefixLength, name.size() - prefixLength - suffixLength);
-  if (digits.size() > 10 || digits[0] == '0') return 0;
-  long long pid = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return 0;
-    pid = pid * 10 + (c - '0');
-  }
-  return pid <= INT_MAX ? static_cast<int>(pid) : 0;
+  return pidOfDigits(name.substr(prefixLength, name.size() - prefixLength - suffixLength));
 }
-
-bool processHasEnded(int pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 // Makes a finished rename last: the folder entry reaches the disk too.
 void syncFolder(const std::string& fileName) {
@@ -60,20 +49,8 @@ std::string SafeFileWriter::temporaryNameOf(const std::string& fileName, int pid
 int SafeFileWriter::removeStaleTemporaries(const std::string& fileName) {
   const std::string folder = folderPrefix(fileName);
   const std::string base = fileName.substr(folder.size());
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return 0;
-  std::vector<std::string> stale;
-  while (const dirent* entry = ::readdir(dir)) {
-    const int pid = pidOfTemporary(entry->d_name, base);
-    if (pid > 0 && processHasEnded(pid)) stale.push_back(folder + entry->d_name);
-  }
-  ::closedir(dir);
-  int removed = 0;
-  for (const std::string& path : stale) {
-    struct stat info;
-    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
-  }
-  return removed;
+  return removeFilesOfEndedProcesses(
+      folder, [&](const std::string& name) { return pidOfTemporary(name, base); }, false);
 }
 
 SafeFileWriter::SafeFileWriter(const std::string& fileName)

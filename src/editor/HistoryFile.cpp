@@ -1,16 +1,14 @@
 #include "editor/HistoryFile.h"
 
+#include "core/LeftoverFiles.h"
 #include "core/Support.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <iostream>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -58,23 +56,14 @@ uint64_t checksumOf(const std::vector<uint8_t>& bytes) {
   return hash;
 }
 
-// The pid in "cubeworld-undo-<pid>-XXXXXX" (decimal, no leading zero), or 0.
+// The pid in "cubeworld-undo-<pid>-XXXXXX", or 0.
 int pidOfName(const std::string& name) {
   const std::string prefix = HistoryFile::NAME_PREFIX;
   if (name.compare(0, prefix.size(), prefix) != 0) return 0;
   const size_t dash = name.find('-', prefix.size());
-  if (dash == std::string::npos || dash == prefix.size() || dash - prefix.size() > 10) return 0;
-  const std::string digits = name.substr(prefix.size(), dash - prefix.size());
-  if (digits[0] == '0' || name.size() - dash - 1 != 6) return 0;
-  long long pid = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return 0;
-    pid = pid * 10 + (c - '0');
-  }
-  return pid <= INT_MAX ? static_cast<int>(pid) : 0;
+  if (dash == std::string::npos || name.size() - dash - 1 != 6) return 0;
+  return pidOfDigits(name.substr(prefix.size(), dash - prefix.size()));
 }
-
-bool processHasEnded(int pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 }  // namespace
 
@@ -94,22 +83,8 @@ std::string HistoryFile::systemTemporaryFolder() {
 }
 
 int HistoryFile::removeLeftovers(const std::string& folderName) {
-  DIR* dir = ::opendir(folderName.c_str());
-  if (dir == nullptr) return 0;
-  std::vector<std::string> stale;
-  while (const dirent* entry = ::readdir(dir)) {
-    const int pid = pidOfName(entry->d_name);
-    if (pid > 0 && processHasEnded(pid)) stale.push_back(folderName + "/" + entry->d_name);
-  }
-  ::closedir(dir);
-  int removed = 0;
-  for (const std::string& path : stale) {
-    struct stat info;
-    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid() &&
-        ::unlink(path.c_str()) == 0)
-      ++removed;
-  }
-  return removed;
+  // The folder is shared: only this user's files.
+  return removeFilesOfEndedProcesses(folderName, pidOfName, true);
 }
 
 bool HistoryFile::open() {
